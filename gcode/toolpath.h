@@ -1,0 +1,88 @@
+// Reads a G-code program text into the tool moves it commands and the problems that keep a
+// line from being understood. Pure: no state, no I/O, no locale; any bytes read in time linear
+// in their length, without a crash.
+//
+// It takes what this program writes and what an operator plausibly types: an O-number line, "%"
+// lines, blank lines, CR LF or LF, comments in parentheses and after ";", N line numbers, upper
+// or lower case, blanks anywhere between words (and inside numbers, as controllers allow), modal
+// G0/G00 rapid, G1/G01 feed, G2/G02 and G3/G03 arcs in the XY plane (radius R of either sign,
+// or centre offsets I J from the start point), G17, G20/G21, G54 to G59, G90/G91, G94, F, S,
+// M3/M03, M5/M05, M2/M02, M30; X Y Z on any motion line. Every length it gives is in mm and
+// every feed rate in mm/min, whatever G20/G21 says. Work offsets are taken as zero, so
+// coordinates are those the program writes; the tool starts at (0, 0, 0).
+//
+// A line with a problem is skipped whole: it adds no move and changes no modal state. Each line
+// has at most one problem (its first), and reading stops after the first line that follows the
+// end of the program (M2, M30 or a closing "%"). Arc tolerances are those of the LinuxCNC
+// interpreter, so a program that reads without problems runs there move for move.
+//
+//   ReadToolpath("G01 X10 F100\nG02 X20 R5\nM30")
+//     -> feed      (0,0,0) -> (10,0,0) at 100 mm/min, line 1
+//        clockwise (10,0,0) -> (20,0,0) about (15,0), radius 5, at 100 mm/min, line 2
+//        no problems
+//   ReadToolpath("G01 X10 F100\nG02 X30 R5\nM30")
+//     -> the feed alone, and on line 2 the problem "圆弧半径 5 到不了终点"
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gcode {
+
+struct Point {
+    double x = 0;
+    double y = 0;
+    double z = 0;
+};
+
+enum class MoveKind { Rapid, Feed, ArcClockwise, ArcCounterClockwise };
+
+struct Move {
+    MoveKind kind = MoveKind::Rapid;
+    Point start;
+    Point end;
+    // Arcs only: the arc's axis in x and y (its z is start.z) and the distance from it to the
+    // start point. An arc whose end equals its start is a full circle; a z change makes a helix.
+    Point centre;
+    double radius = 0;
+    double feedRate = 0;   // mm/min; 0 for rapids, whose rate the machine decides
+    std::size_t line = 0;  // 1-based line of the program text
+};
+
+enum class ProblemKind {
+    UnknownWord,          // a letter, code or character this reader does not take here
+    RepeatedWord,         // a letter twice, or two codes of one modal group, in one line
+    BadNumber,            // a letter without a readable number, or a negative F or S
+    NoMotionMode,         // coordinates before any G0 to G3
+    MissingEndPoint,      // a motion code, or arc words, without X, Y or Z
+    ArcWithoutRadius,     // an arc with neither R nor I J, or with both
+    ArcUnreachable,       // R cannot reach the end point, or I J is not equally far from both ends
+    FeedRateNotPositive,  // a feed or arc move while the feed rate is 0
+    UnclosedComment,      // "(" without ")" on its line
+    AfterProgramEnd,      // words after M2, M30 or the closing "%"
+    NoProgramEnd,         // words, but no M2, M30 or closing "%"
+};
+
+struct Problem {
+    std::size_t line = 0;  // 1-based
+    ProblemKind kind = ProblemKind::UnknownWord;
+    std::string message;  // short, Simplified Chinese, UTF-8 (not the code page of Text)
+};
+
+struct Toolpath {
+    std::vector<Move> moves;        // in program order
+    std::vector<Problem> problems;  // in line order
+};
+
+Toolpath ReadToolpath(std::string_view program);
+
+// The angle an arc turns through, in radians, in its own direction: in (0, 2π], a full circle
+// when its end equals its start. 0 for straight moves.
+double SweepAngle(const Move& move);
+
+// The distance the tool centre travels in mm: straight, or along the arc or helix.
+double MoveLength(const Move& move);
+
+}  // namespace gcode

@@ -1,0 +1,323 @@
+#include "gcode/toolpath.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "gcode/toolpath_figures.h"
+#include "worked_examples.h"
+
+namespace gcode {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+std::string Describe(const Point& p) {
+    return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) +
+           ")";
+}
+
+void ExpectNear(const Point& actual, const Point& expected, const std::string& what) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-9) << what << " " << Describe(actual);
+    EXPECT_NEAR(actual.y, expected.y, 1e-9) << what << " " << Describe(actual);
+    EXPECT_NEAR(actual.z, expected.z, 1e-9) << what << " " << Describe(actual);
+}
+
+TEST(ReadToolpath, ContractExamples) {
+    const Toolpath path = ReadToolpath("G01 X10 F100\nG02 X20 R5\nM30");
+    ASSERT_EQ(path.moves.size(), 2u);
+    EXPECT_TRUE(path.problems.empty());
+    const Move& feed = path.moves[0];
+    EXPECT_EQ(feed.kind, MoveKind::Feed);
+    ExpectNear(feed.start, {0, 0, 0}, "feed start");
+    ExpectNear(feed.end, {10, 0, 0}, "feed end");
+    EXPECT_EQ(feed.feedRate, 100);
+    EXPECT_EQ(feed.line, 1u);
+    const Move& arc = path.moves[1];
+    EXPECT_EQ(arc.kind, MoveKind::ArcClockwise);
+    ExpectNear(arc.start, {10, 0, 0}, "arc start");
+    ExpectNear(arc.end, {20, 0, 0}, "arc end");
+    ExpectNear(arc.centre, {15, 0, 0}, "arc centre");
+    EXPECT_NEAR(arc.radius, 5, 1e-12);
+    EXPECT_EQ(arc.feedRate, 100);
+    EXPECT_EQ(arc.line, 2u);
+
+    const Toolpath refused = ReadToolpath("G01 X10 F100\nG02 X30 R5\nM30");
+    ASSERT_EQ(refused.moves.size(), 1u);
+    ASSERT_EQ(refused.problems.size(), 1u);
+    EXPECT_EQ(refused.problems[0].line, 2u);
+    EXPECT_EQ(refused.problems[0].kind, ProblemKind::ArcUnreachable);
+    EXPECT_EQ(refused.problems[0].message, "圆弧半径 5 到不了终点");
+}
+
+struct ExpectedMove {
+    MoveKind kind;
+    Point end;
+    Point centre = {};  // arcs only
+};
+
+struct FormCase {
+    const char* form;
+    std::string_view program;
+    std::vector<ExpectedMove> moves;
+};
+
+constexpr auto R = MoveKind::Rapid;
+constexpr auto F = MoveKind::Feed;
+constexpr auto CW = MoveKind::ArcClockwise;
+constexpr auto CCW = MoveKind::ArcCounterClockwise;
+
+TEST(ReadToolpath, ReadsTheFormsOperatorsType) {
+    const FormCase cases[] = {
+        {"CR LF, header words",
+         "G00 G54 G90 X0 Y0\r\nM03 S9000 F200\r\nG01 X10 Y5\r\nM30\r\n%",
+         {{R, {0, 0, 0}}, {F, {10, 5, 0}}}},
+        {"tape marks and O number", "%\nO1234\nG0 X1\nM30\n%", {{R, {1, 0, 0}}}},
+        {"comments", "G0 X1 (to one) Y2 ; X9 is a comment\n(whole line)\n;\nM30", {{R, {1, 2, 0}}}},
+        {"line numbers",
+         "N10 G0 X1\nN20 Y2\n/N30 Y3\nM30",
+         {{R, {1, 0, 0}}, {R, {1, 2, 0}}, {R, {1, 3, 0}}}},
+        {"lower case, no blanks", "g0x1y2z-.5\nm30", {{R, {1, 2, -0.5}}}},
+        {"blanks inside words", "G 0 1 X 1 . 5 F 1 0 0\nM 3 0", {{F, {1.5, 0, 0}}}},
+        {"signs and bare points", "G1 X+2. Y-.25 F100\nM30", {{F, {2, -0.25, 0}}}},
+        {"modal motion",
+         "G1 X1 F100\nX2\nY3\nG0 Z5\nX0\nM30",
+         {{F, {1, 0, 0}}, {F, {2, 0, 0}}, {F, {2, 3, 0}}, {R, {2, 3, 5}}, {R, {0, 3, 5}}}},
+        {"short and long codes",
+         "G00 X1\nG0 X2\nG01 X3 F9\nG1 X4\nG02 X6 R1\nG2 X8 R1\nG03 X10 R1"
+         "\nG3 X12 R1\nM02",
+         {{R, {1, 0, 0}},
+          {R, {2, 0, 0}},
+          {F, {3, 0, 0}},
+          {F, {4, 0, 0}},
+          {CW, {6, 0, 0}, {5, 0, 0}},
+          {CW, {8, 0, 0}, {7, 0, 0}},
+          {CCW, {10, 0, 0}, {9, 0, 0}},
+          {CCW, {12, 0, 0}, {11, 0, 0}}}},
+        {"R turns the short way, -R the long way",
+         "F100\nG2 X10 Y10 R10\nG0 X0 Y0\nG2 X10 Y10 R-10\nG0 X0 Y0\nG3 X10 Y10 R10\nM30",
+         {{CW, {10, 10, 0}, {10, 0, 0}},
+          {R, {0, 0, 0}},
+          {CW, {10, 10, 0}, {0, 10, 0}},
+          {R, {0, 0, 0}},
+          {CCW, {10, 10, 0}, {0, 10, 0}}}},
+        {"I J from the start point, J alone, a full circle",
+         "F100\nG3 X10 Y10 I0 J10\nG2 X10 Y-10 J-10\nG2 X10 Y-10 I5\nM30",
+         {{CCW, {10, 10, 0}, {0, 10, 0}},
+          {CW, {10, -10, 0}, {10, 0, 0}},
+          {CW, {10, -10, 0}, {15, -10, 0}}}},
+        {"helix", "F100\nG2 X0 Y0 Z-1 I5 J0\nM30", {{CW, {0, 0, -1}, {5, 0, 0}}}},
+        {"incremental, arcs too",
+         "G91 G0 X1 Y1\nX1\nF100 G2 X2 R1\nG90 G0 X0\nM30",
+         {{R, {1, 1, 0}}, {R, {2, 1, 0}}, {CW, {4, 1, 0}, {3, 1, 0}}, {R, {0, 1, 0}}}},
+        {"inches",
+         "G20 G0 X1\nG91 G1 X1 F10\nG2 X2 R1\nG21 G90 G0 X1\nM30",
+         {{R, {25.4, 0, 0}}, {F, {50.8, 0, 0}}, {CW, {101.6, 0, 0}, {76.2, 0, 0}}, {R, {1, 0, 0}}}},
+        {"modal words that change nothing here",
+         "G17 G94 G55 G0 X1 M03 S1000\nG59\nM5\nM2",
+         {{R, {1, 0, 0}}}},
+    };
+    for (const FormCase& c : cases) {
+        SCOPED_TRACE(c.form);
+        const Toolpath path = ReadToolpath(c.program);
+        for (const Problem& problem : path.problems) {
+            ADD_FAILURE() << "line " << problem.line << ": " << problem.message;
+        }
+        ASSERT_EQ(path.moves.size(), c.moves.size());
+        Point at;
+        for (std::size_t i = 0; i < c.moves.size(); ++i) {
+            const Move& move = path.moves[i];
+            const ExpectedMove& expected = c.moves[i];
+            EXPECT_EQ(move.kind, expected.kind) << "move " << i;
+            ExpectNear(move.start, at, "start of move " + std::to_string(i));
+            ExpectNear(move.end, expected.end, "end of move " + std::to_string(i));
+            if (move.kind == CW || move.kind == CCW) {
+                ExpectNear(move.centre, {expected.centre.x, expected.centre.y, at.z},
+                           "centre of move " + std::to_string(i));
+                EXPECT_NEAR(move.radius,
+                            std::hypot(at.x - expected.centre.x, at.y - expected.centre.y), 1e-9);
+            }
+            at = move.end;
+        }
+    }
+}
+
+TEST(ReadToolpath, FeedRatesAreInMillimetresPerMinuteAndRapidsHaveNone) {
+    const Toolpath path = ReadToolpath("G0 X1\nG1 X2 F100\nG20 X1\nF10 X2\nG21 G0 X0\nM30");
+    ASSERT_EQ(path.moves.size(), 5u);
+    const double expected[] = {0, 100, 100, 254, 0};
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_DOUBLE_EQ(path.moves[i].feedRate, expected[i]);
+}
+
+TEST(ReadToolpath, MovesKnowTheirLines) {
+    const Toolpath path = ReadToolpath(kSquareWorkedExample);
+    EXPECT_TRUE(path.problems.empty());
+    ASSERT_EQ(path.moves.size(), 17u);
+    const std::size_t lines[] = {2, 4, 5, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17, 18, 20, 21, 22};
+    for (std::size_t i = 0; i < 17; ++i) EXPECT_EQ(path.moves[i].line, lines[i]) << i;
+}
+
+struct ProblemCase {
+    std::string_view program;
+    std::size_t line;
+    ProblemKind kind;
+};
+
+TEST(ReadToolpath, ReportsWhatItCannotRead) {
+    using enum ProblemKind;
+    const std::string hugeNumber = "G0 X1" + std::string(400, '0') + "\nM30";
+    const ProblemCase cases[] = {
+        {"G0 X1\nQ5\nM30", 2, UnknownWord},
+        {"G7 X1\nM30", 1, UnknownWord},
+        {"G0 X1\nG18\nM30", 2, UnknownWord},
+        {"G1.5 X1\nM30", 1, UnknownWord},
+        {"M6\nM30", 1, UnknownWord},
+        {"G0 X1 N5\nM30", 1, UnknownWord},
+        {"O1 G0 X1\nM30", 1, UnknownWord},
+        {"G0 X1 R5\nM30", 1, UnknownWord},
+        {"G1 X1 F5 I5\nM30", 1, UnknownWord},
+        {"G0 X1 \xe4\xb8\xad\nM30", 1, UnknownWord},
+        {"G0 X1e3\nM30", 1, UnknownWord},
+        {"G0 X1 X2\nM30", 1, RepeatedWord},
+        {"G0 G1 X1 F5\nM30", 1, RepeatedWord},
+        {"M3 M5\nM30", 1, RepeatedWord},
+        {"G90 G91\nM30", 1, RepeatedWord},
+        {"G0 X1.2.3\nM30", 1, BadNumber},
+        {"G0 X\nM30", 1, BadNumber},
+        {"G0 X-\nM30", 1, BadNumber},
+        {"G0 X.\nM30", 1, BadNumber},
+        {hugeNumber, 1, BadNumber},
+        {"G1 X1 F-5\nM30", 1, BadNumber},
+        {"M3 S-5\nM30", 1, BadNumber},
+        {"X5\nM30", 1, NoMotionMode},
+        {"G0 X1\nG1\nM30", 2, MissingEndPoint},
+        {"G1 X1 F5\nG2 R5\nM30", 2, MissingEndPoint},
+        {"F100\nG2 X10\nM30", 2, ArcWithoutRadius},
+        {"F100\nG2 X10 R5 I5\nM30", 2, ArcWithoutRadius},
+        {"G1 X1 F100\nG2 X30 R5\nM30", 2, ArcUnreachable},
+        {"G1 X1 F100\nG2 X1 Y0 R5\nM30", 2, ArcUnreachable},
+        {"F100\nG3 X20.029 Y0 I10\nM30", 2, ArcUnreachable},
+        {"F100\nG3 X0.001 Y0 I0.0006\nM30", 2, ArcUnreachable},
+        {"G0 X1\nG1 X2\nM30", 2, FeedRateNotPositive},
+        {"G1 X2 F0\nM30", 1, FeedRateNotPositive},
+        {"G0 X1 (note\nM30", 1, UnclosedComment},
+        {"G0 X1\nM30\n\n(comment)\n%\nG0 X2\nG0 X3", 6, AfterProgramEnd},
+        {"%\nG0 X1\n%\nG0 X2", 4, AfterProgramEnd},
+        {"G0 X1\nG0 X2\n\n", 2, NoProgramEnd},
+    };
+    for (const ProblemCase& c : cases) {
+        SCOPED_TRACE(c.program);
+        const Toolpath path = ReadToolpath(c.program);
+        ASSERT_FALSE(path.problems.empty());
+        EXPECT_EQ(path.problems[0].line, c.line);
+        EXPECT_EQ(path.problems[0].kind, c.kind) << path.problems[0].message;
+        EXPECT_FALSE(path.problems[0].message.empty());
+    }
+}
+
+// Right at the limits where LinuxCNC starts to refuse an arc (found by running its rs274).
+TEST(ReadToolpath, ArcTolerancesMatchTheController) {
+    struct Limit {
+        std::string_view arc;
+        bool reads;
+    };
+    const Limit limits[] = {
+        {"G1 X1 F100\nG2 X11.0025 Y0 R5", true},  // the chord 0.0025 too long for the radius
+        {"G1 X1 F100\nG2 X11.0026 Y0 R5", false},
+        {"F100 G3 X20.028 Y0 I10", true},  // end radius 0.028 off: within 0.02·√2
+        {"F100 G3 X20.029 Y0 I10", false},
+        {"F100 G3 X2002.82 Y0 I1000", false},  // within 100 × 0.02·√2, but 0.28 % of the radius
+        {"F100 G3 X20002.82 Y0 I10000", true},
+        {"F100 G3 X20002.83 Y0 I10000", false},
+        {"G20 F100 G3 X2.0028 Y0 I1", true},  // in inches the tolerance is 0.002·√2 in
+        {"G20 F100 G3 X2.0029 Y0 I1", false},
+        {"F100 G3 X0 Y0 I0.0013", true},  // a full circle of radius 0.0013
+        {"F100 G3 X0 Y0 I0.0012", false},
+    };
+    for (const Limit& limit : limits) {
+        const Toolpath path = ReadToolpath(std::string(limit.arc) + "\nM30");
+        EXPECT_EQ(path.problems.empty(), limit.reads) << limit.arc;
+    }
+}
+
+TEST(ReadToolpath, ALineWithAProblemChangesNothing) {
+    const Toolpath path = ReadToolpath("G1 X1 F100\nG91 G0 X1 Q1 F5\nX5\nM30");
+    ASSERT_EQ(path.problems.size(), 1u);
+    ASSERT_EQ(path.moves.size(), 2u);
+    EXPECT_EQ(path.moves[1].kind, MoveKind::Feed);
+    EXPECT_EQ(path.moves[1].end.x, 5);
+    EXPECT_EQ(path.moves[1].feedRate, 100);
+}
+
+TEST(ReadToolpath, EmptyAndBlankProgramsHaveNothingToSay) {
+    for (std::string_view program : {"", "\n", "\r\n\r\n", "%\n%", "(only a comment)\n; and one"}) {
+        const Toolpath path = ReadToolpath(program);
+        EXPECT_TRUE(path.moves.empty()) << program;
+        EXPECT_TRUE(path.problems.empty()) << program;
+    }
+}
+
+TEST(ToolpathGeometry, SweepsAndLengths) {
+    const Toolpath path =
+        ReadToolpath("G1 X10 F100\nG2 X20 R5\nG3 X20 Y0 I5\nG2 X10 Y0 Z-2 R5\nG1 X13 Y4 Z-2\nM30");
+    ASSERT_EQ(path.moves.size(), 5u);
+    EXPECT_NEAR(SweepAngle(path.moves[1]), kPi, 1e-12);
+    EXPECT_NEAR(MoveLength(path.moves[1]), 5 * kPi, 1e-12);
+    EXPECT_NEAR(SweepAngle(path.moves[2]), 2 * kPi, 1e-12);
+    EXPECT_NEAR(MoveLength(path.moves[3]), std::hypot(5 * kPi, 2), 1e-12);
+    EXPECT_EQ(SweepAngle(path.moves[4]), 0);
+    EXPECT_NEAR(MoveLength(path.moves[4]), 5, 1e-12);
+}
+
+TEST(MeasureToolpath, SquareWorkedExample) {
+    const ToolpathFigures figures = MeasureToolpath(ReadToolpath(kSquareWorkedExample).moves);
+    EXPECT_EQ(figures.plunges, 2u);
+    EXPECT_EQ(figures.deepestZ, -1);
+    ASSERT_TRUE(figures.bounds);
+    ExpectNear(figures.bounds->min, {0, 0, -1}, "min");
+    ExpectNear(figures.bounds->max, {106, 66, 15}, "max");
+    EXPECT_NEAR(figures.feedLength, 694, 1e-9);
+    EXPECT_NEAR(figures.rapidLength, 21, 1e-9);
+    EXPECT_NEAR(figures.machiningMinutes, 3.47, 1e-12);
+}
+
+TEST(MeasureToolpath, ArcWorkedExample) {
+    // Per pass 2 × 40 + 2 × 80 straight and four quarter circles of radius 13; rapids 5 up,
+    // 13 to the start, 6 up from the bottom, 13 home and 10 up.
+    const ToolpathFigures figures = MeasureToolpath(ReadToolpath(kArcWorkedExample).moves);
+    EXPECT_EQ(figures.plunges, 2u);
+    EXPECT_EQ(figures.deepestZ, -1);
+    ASSERT_TRUE(figures.bounds);
+    ExpectNear(figures.bounds->min, {0, 0, -1}, "min");
+    ExpectNear(figures.bounds->max, {106, 66, 15}, "max");
+    const double feed = 5.5 + 0.5 + 2 * (240 + 26 * kPi);
+    EXPECT_NEAR(figures.feedLength, feed, 1e-9);
+    EXPECT_NEAR(figures.rapidLength, 47, 1e-9);
+    EXPECT_NEAR(figures.machiningMinutes, feed / 200, 1e-12);
+}
+
+TEST(MeasureToolpath, ArcsCountByTheirTrueExtentAndRatesApplyPerMove) {
+    // A clockwise half circle over the top, then a counter-clockwise one under the axis; the
+    // second runs at twice the rate.
+    const ToolpathFigures figures =
+        MeasureToolpath(ReadToolpath("G1 X10 F100\nG2 X20 R5\nG3 X30 R5 F200\nM30").moves);
+    ASSERT_TRUE(figures.bounds);
+    ExpectNear(figures.bounds->min, {0, -5, 0}, "min");
+    ExpectNear(figures.bounds->max, {30, 5, 0}, "max");
+    EXPECT_EQ(figures.plunges, 0u);
+    EXPECT_EQ(figures.deepestZ, 0);
+    EXPECT_NEAR(figures.machiningMinutes, (10 + 5 * kPi) / 100 + 5 * kPi / 200, 1e-12);
+}
+
+TEST(MeasureToolpath, NoMovesNoFigures) {
+    const ToolpathFigures figures = MeasureToolpath({});
+    EXPECT_FALSE(figures.bounds);
+    EXPECT_FALSE(figures.deepestZ);
+    EXPECT_EQ(figures.feedLength + figures.rapidLength + figures.machiningMinutes, 0);
+}
+
+}  // namespace
+}  // namespace gcode
