@@ -1,0 +1,290 @@
+// Runs programs through LinuxCNC's standalone interpreter (rs274 -g) and the reader side by side:
+// where the controller runs a program, the reader finds no problem and the same moves, move for
+// move; where the controller refuses one, the reader reports a problem at the line it stopped
+// at, and the moves before that line agree.
+//
+// rs274 prints every coordinate with 4 decimals in the program's units and has no option for
+// more, so values agree within half a unit of that last digit.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gcode/contour_generator.h"
+#include "gcode/toolpath.h"
+#include "worked_examples.h"
+
+namespace gcode {
+namespace {
+
+struct ControllerMove {
+    MoveKind kind;
+    Point end;
+    Point centre;  // arcs only
+    double feedRate;
+    double millimetresPerUnit;  // the units rs274 printed this move in
+};
+
+struct ControllerRun {
+    int exitCode = -1;
+    std::vector<ControllerMove> moves;
+    std::string refusedLine;  // the line rs274 stopped at, as it echoes it
+};
+
+// The numbers between the parentheses of one canonical call.
+std::vector<double> Arguments(const std::string& call) {
+    std::vector<double> values;
+    const char* at = call.c_str() + call.find('(') + 1;
+    for (char* end;; at = end + 1) {
+        values.push_back(std::strtod(at, &end));
+        if (*end != ',') break;
+    }
+    return values;
+}
+
+ControllerRun RunController(const std::string& program) {
+    char pattern[] = "/tmp/toolpath_controller_XXXXXX";
+    const std::filesystem::path dir = mkdtemp(pattern);
+    std::ofstream(dir / "in.ngc", std::ios::binary) << program;
+    const std::string command = "'" CONTROLLER_INTERPRETER "' -g '" + (dir / "in.ngc").string() +
+                                "' '" + (dir / "out.txt").string() + "' </dev/null >/dev/null 2>'" +
+                                (dir / "err.txt").string() + "'";
+    const int status = std::system(command.c_str());
+
+    ControllerRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream out(dir / "out.txt");
+    double unit = 1;
+    double feedRate = 0;
+    for (std::string line; std::getline(out, line);) {
+        if (line.find("USE_LENGTH_UNITS(CANON_UNITS_INCHES)") != std::string::npos) unit = 25.4;
+        if (line.find("USE_LENGTH_UNITS(CANON_UNITS_MM)") != std::string::npos) unit = 1;
+        if (line.find("SET_FEED_RATE(") != std::string::npos) feedRate = Arguments(line)[0];
+        const bool traverse = line.find("STRAIGHT_TRAVERSE(") != std::string::npos;
+        if (traverse || line.find("STRAIGHT_FEED(") != std::string::npos) {
+            const auto v = Arguments(line);
+            run.moves.push_back({traverse ? MoveKind::Rapid : MoveKind::Feed,
+                                 {v[0], v[1], v[2]},
+                                 {},
+                                 traverse ? 0 : feedRate,
+                                 unit});
+        } else if (line.find("ARC_FEED(") != std::string::npos) {
+            // end x, end y, centre x, centre y, turns (negative clockwise), end z, a, b, c
+            const auto v = Arguments(line);
+            run.moves.push_back({v[4] < 0 ? MoveKind::ArcClockwise : MoveKind::ArcCounterClockwise,
+                                 {v[0], v[1], v[5]},
+                                 {v[2], v[3], 0},
+                                 feedRate,
+                                 unit});
+        }
+    }
+    std::ifstream err(dir / "err.txt");
+    for (std::string line; std::getline(err, line);) {
+        if (!line.empty()) run.refusedLine = line;
+    }
+    std::filesystem::remove_all(dir);
+    return run;
+}
+
+std::string LineText(const std::string& program, std::size_t number) {
+    std::istringstream lines(program);
+    std::string line;
+    for (std::size_t i = 0; i < number && std::getline(lines, line);) ++i;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+void ExpectSameMove(const Move& move, const ControllerMove& expected, std::size_t index) {
+    // Half a unit of the fourth decimal, in mm, and a little for the binary value it printed.
+    const double tolerance = 0.00005 * expected.millimetresPerUnit + 1e-9;
+    const double unit = expected.millimetresPerUnit;
+    SCOPED_TRACE("move " + std::to_string(index) + " on line " + std::to_string(move.line));
+    EXPECT_EQ(move.kind, expected.kind);
+    EXPECT_NEAR(move.end.x, expected.end.x * unit, tolerance);
+    EXPECT_NEAR(move.end.y, expected.end.y * unit, tolerance);
+    EXPECT_NEAR(move.end.z, expected.end.z * unit, tolerance);
+    EXPECT_NEAR(move.feedRate, expected.feedRate * unit, tolerance);
+    if (move.kind == MoveKind::ArcClockwise || move.kind == MoveKind::ArcCounterClockwise) {
+        EXPECT_NEAR(move.centre.x, expected.centre.x * unit, tolerance);
+        EXPECT_NEAR(move.centre.y, expected.centre.y * unit, tolerance);
+    }
+}
+
+// Whether the controller ran the program; either way the reader must agree with it.
+bool ExpectSameAsController(const std::string& program) {
+    const ControllerRun run = RunController(program);
+    const Toolpath path = ReadToolpath(program);
+    std::size_t compared = path.moves.size();
+    if (run.exitCode == 0) {
+        for (const Problem& problem : path.problems) {
+            ADD_FAILURE() << "the controller runs it, but line " << problem.line << " \""
+                          << LineText(program, problem.line) << "\": " << problem.message;
+        }
+    } else {
+        EXPECT_NE(run.refusedLine, "") << "rs274 exited " << run.exitCode;
+        if (path.problems.empty()) {
+            ADD_FAILURE() << "the controller refuses \"" << run.refusedLine
+                          << "\", the reader finds nothing";
+            return false;
+        }
+        const Problem& first = path.problems.front();
+        EXPECT_EQ(LineText(program, first.line), run.refusedLine) << first.message;
+        // Up to the line it stopped at; a missing end stops it after the last line has run.
+        if (first.kind != ProblemKind::NoProgramEnd) {
+            compared = 0;
+            while (compared < path.moves.size() && path.moves[compared].line < first.line) {
+                ++compared;
+            }
+        }
+    }
+    EXPECT_EQ(compared, run.moves.size());
+    for (std::size_t i = 0; i < std::min(compared, run.moves.size()); ++i) {
+        ExpectSameMove(path.moves[i], run.moves[i], i);
+        if (::testing::Test::HasFailure()) break;  // one wrong move shifts all that follow
+    }
+    return run.exitCode == 0;
+}
+
+Text Generate(const ContourParameters& parameters) {
+    const auto outcome = GenerateContourProgram(parameters);
+    const auto* program = std::get_if<ContourProgram>(&outcome);
+    if (program == nullptr) {
+        ADD_FAILURE() << "no program";
+        return {};
+    }
+    return program->text;
+}
+
+std::string Describe(const ContourParameters& p) {
+    return p.length + " x " + p.width + ", depth " + p.depth + " step " + p.stepDown + ", tool " +
+           p.toolDiameter + ", corner " + p.cornerRadius;
+}
+
+// Steps from 0.001 up: the generator writes smaller ones in exponent form, which rs274 does
+// not read.
+const char* const kSteps[] = {"0.5", "0.25", "1",     "0.2",   "0.1",  "0.3", "0.75",
+                              "1.5", "0.05", "0.001", "0.125", "0.33", "2"};
+
+TEST(ToolpathAgainstController, SeededGeneratedPrograms) {
+    std::mt19937 random(20240611);
+    const auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const auto length = [&](int low, int high) {
+        std::string text = std::to_string(pick(low, high));
+        if (pick(0, 3) == 0) text += "." + std::to_string(pick(1, 9));  // cut off by the generator
+        return text;
+    };
+    std::vector<ContourParameters> sets = {
+        {"100", "60", "1", "0.5", "6", "0"},    {"100", "60", "1", "0.5", "6", "10"},
+        {"100", "60", "1", "1.5", "6", "10"},    // no pass
+        {"40", "30", "999", "0.1", "5", "3"},    // 9,989 passes at fractional depths, odd tool
+        {"100", "60", "5", "0.5", "5.9", "10"},  // odd tool from a fraction
+    };
+    for (int i = 0; i < 24; ++i) {
+        const bool arcs = i % 2 == 1;
+        sets.push_back({length(1, 400), length(1, 300), length(0, 6),
+                        kSteps[pick(0, std::size(kSteps) - 1)], length(1, 16),
+                        arcs ? length(1, 40) : "0"});
+    }
+    int run = 0;
+    for (const ContourParameters& parameters : sets) {
+        SCOPED_TRACE(Describe(parameters));
+        const Text program = Generate(parameters);
+        const bool ran = ExpectSameAsController(program);
+        // A 1 mm tool has no radius, and an odd diameter misses the arcs by 1 mm: with a 1 mm
+        // corner the arc cannot reach its end.
+        const std::int32_t corner = TruncateToInteger(TextToNumber(parameters.cornerRadius));
+        const std::int32_t toolRadius =
+            TruncateToInteger(TextToNumber(parameters.toolDiameter) / 2);
+        const bool unreachableCorner = corner != 0 && corner + toolRadius == 1;
+        EXPECT_EQ(ran, !unreachableCorner);
+        run += ran ? 1 : 0;
+        if (HasFailure()) return;
+    }
+    EXPECT_GE(run, 25);
+}
+
+// The arc example edited by hand the ways an operator would.
+TEST(ToolpathAgainstController, HandEditedPrograms) {
+    const std::string arc = kArcWorkedExample;
+    const auto replace = [](std::string text, const std::string& from, const std::string& to) {
+        for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+            text.replace(at, from.size(), to);
+        }
+        return text;
+    };
+    std::string lower = arc;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string edits[] = {
+        lower,
+        replace(arc, "\r\n", "\n"),
+        replace(replace(arc, " ", ""), "G01 Z-", "N100 G01 Z-"),
+        replace(replace(arc, "G01 X0 Y53", "G01 X0 Y53 (left side)"), "G01 Z-1\r\n",
+                "G01 Z-1 ; second pass\r\n(corners next)\r\n"),
+        "%\r\n" + arc.substr(0, arc.size() - 1) + "%",
+        replace(replace(replace(replace(arc, "G02 X13 Y66 R13", "G02 X13 Y66 I13 J0"),
+                                "G02 X106 Y53 R13", "G02 X106 Y53 I0 J-13"),
+                        "G02 X93 Y0 R13", "G02 X93 Y0 I-13 J0"),
+                "G02 X0 Y13 R13", "G02 X0 Y13 I0 J13"),
+        replace(arc, "G02 X13 Y66 R13", "G03 X13 Y66 R-13"),  // the same quarter, the long name
+        replace(arc, "G01 Z-1\r\n", ""),                      // a deleted plunge
+        "O2017\r\nG00 G54 G90 X0 Y0\r\nM03 S9000 F200\r\nG00 Z5\r\nG00 X0 Y13\r\nG91\r\n"
+        "G01 Z-5.5\r\nG01 Y40\r\nG02 X13 Y13 R13\r\nG01 X80\r\nG02 X13 Y-13 R13\r\n"
+        "G01 Y-40\r\nG02 X-13 Y-13 I0 J-13\r\nG01 X-80\r\nG02 X-13 Y13 R13\r\nG90\r\n"
+        "G00 Z5\r\nM30\r\n%",
+        "G21 G90 G00 X0 Y0\r\nG20 F10\r\nG01 X1 Y0.5\r\nG02 X1.5 Y1 R0.5\r\nG91 G01 Z-0.01\r\n"
+        "G90 G03 X1 Y0.5 I-0.5 J0\r\nG21 G00 Z5\r\nM30\r\n",
+    };
+    for (const std::string& program : edits) {
+        SCOPED_TRACE(program.substr(0, 200));
+        EXPECT_TRUE(ExpectSameAsController(program));
+    }
+}
+
+// Programs rs274 refuses; the reader must point at the same line.
+TEST(ToolpathAgainstController, RefusedPrograms) {
+    const std::string start = "G00 X0 Y0\r\nM03 S9000 F200\r\nG01 X10 Y10\r\n";
+    const std::string bad[] = {
+        "G01 X20 Q5",
+        "G01 X20 W5",
+        "G01 X20 X30",
+        "G01 X1.2.3",
+        "G01 Xabc",
+        "G01 X1e3",
+        "G02 X30 Y10 R5",
+        "G02 X10 Y10 R5",
+        "G03 X30 Y10 I9 J0",
+        "G02 X30 Y10",
+        "G02 X30 Y10 R10 I10",
+        "G01 X20 F-5",
+        "G00 G01 X20",
+        "M03 M05",
+        "G01 X20 I5",
+        "G01 X20 N5",
+        "G01 X20 (open",
+        "G01 X20 \xe4\xb8\xad",
+        "G1000 X20",
+        "G01 X20 F0",
+    };
+    for (const std::string& line : bad) {
+        SCOPED_TRACE(line);
+        EXPECT_FALSE(ExpectSameAsController(start + line + "\r\nG01 X0 Y0\r\nM30\r\n"));
+    }
+    EXPECT_FALSE(ExpectSameAsController("X5\r\nM30\r\n"));          // no motion mode
+    EXPECT_FALSE(ExpectSameAsController(start + "G01 X0 Y0\r\n"));  // no program end
+    std::string deleted = kArcWorkedExample;
+    deleted.erase(deleted.find("G01 X93 Y66\r\n"), 13);  // the arc after it now cannot reach
+    EXPECT_FALSE(ExpectSameAsController(deleted));
+}
+
+}  // namespace
+}  // namespace gcode
