@@ -1,5 +1,6 @@
 #include "gcode/toolpath.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -139,6 +140,34 @@ void Compact(std::string_view line, std::string& out, bool& unclosed) {
     }
 }
 
+// Digits with at most one point, as a double rounded to nearest. Short numbers, which is what
+// programs hold, take the exact fast path: an integer below 2^53 divided by a power of ten
+// that a double holds exactly rounds correctly in one division.
+bool ReadDecimal(std::string_view digits, double& value) {
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    std::uint64_t mantissa = 0;
+    int fraction = -1;  // digits after the point; -1 before it
+    int significant = 0;
+    for (const char c : digits) {
+        if (c == '.') {
+            fraction = 0;
+            continue;
+        }
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+        significant += mantissa != 0 ? 1 : 0;
+        fraction += fraction >= 0 ? 1 : 0;
+        if (significant > 15) break;
+    }
+    if (significant <= 15 && fraction <= 22) {
+        value = static_cast<double>(mantissa) / kPowersOfTen[fraction < 0 ? 0 : fraction];
+        return true;
+    }
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return error == std::errc{} && end == digits.data() + digits.size();
+}
+
 LineProblem Unknown(std::string_view what) {
     return {ProblemKind::UnknownWord, "不认识的字 " + Echo(what)};
 }
@@ -175,9 +204,7 @@ std::optional<LineProblem> ParseWords(std::string_view words, Block& block) {
                                    : "读不出的数字 " + Echo(word)};
         }
         double value = 0;
-        const auto [end, error] =
-            std::from_chars(words.data() + digitsStart, words.data() + pos, value);
-        if (error != std::errc{} || end != words.data() + pos) {
+        if (!ReadDecimal(words.substr(digitsStart, pos - digitsStart), value)) {
             return LineProblem{ProblemKind::BadNumber, "读不出的数字 " + Echo(word)};
         }
         if (words[numberStart] == '-') value = -value;
@@ -405,6 +432,9 @@ std::optional<LineProblem> Execute(const Block& block, std::size_t line, Modal& 
 
 Toolpath ReadToolpath(std::string_view program) {
     Toolpath path;
+    // Program lines run 10 to 20 bytes and most of them move; room for that many spares the
+    // copies of a growing vector without counting the lines first.
+    path.moves.reserve(program.size() / 10);
     Modal modal;
     Point at;
     std::string words;

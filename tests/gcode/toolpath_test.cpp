@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,21 @@ TEST(ReadToolpath, ReadsTheFormsOperatorsType) {
             }
             at = move.end;
         }
+    }
+}
+
+// Numbers read exactly as the C library reads them, short and long, over a seeded sweep.
+TEST(ReadToolpath, NumbersReadLikeStrtod) {
+    std::mt19937_64 random(611);
+    for (int i = 0; i < 20000; ++i) {
+        std::string digits = std::to_string(random() >> (random() % 64));
+        const std::size_t point = random() % (digits.size() + 1);
+        if (random() % 4 != 0) digits.insert(point, ".");
+        if (random() % 8 == 0) digits.insert(digits.find('.') + 1, std::string(random() % 30, '0'));
+        if (digits == ".") continue;
+        const Toolpath path = ReadToolpath("G0 X-" + digits + "\nM30");
+        ASSERT_EQ(path.moves.size(), 1u) << digits;
+        EXPECT_EQ(path.moves[0].end.x, -std::strtod(digits.c_str(), nullptr)) << digits;
     }
 }
 

@@ -1,0 +1,57 @@
+// libFuzzer target: ReadToolpath never crashes on any bytes, and what it gives holds together:
+// every move starts where the one before ended, lines only grow and lie inside the text, and
+// every message is valid UTF-8. MeasureToolpath takes whatever it gives.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "gcode/toolpath.h"
+#include "gcode/toolpath_figures.h"
+
+namespace {
+
+bool IsUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >> 5 == 6 ? 2 : lead >> 4 == 14 ? 3 : 4;
+        if (lead >= 0xF8 || (lead >= 0x80 && lead < 0xC2) || i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+bool Same(double a, double b) {
+    return a == b || (a != a && b != b);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::size_t lines = 1;
+    for (char c : text) lines += c == '\n' ? 1 : 0;
+
+    const gcode::Toolpath path = gcode::ReadToolpath(text);
+    gcode::Point at;
+    std::size_t line = 1;
+    for (const gcode::Move& move : path.moves) {
+        if (!Same(move.start.x, at.x) || !Same(move.start.y, at.y) || !Same(move.start.z, at.z)) {
+            std::abort();
+        }
+        if (move.line < line || move.line > lines) std::abort();
+        at = move.end;
+        line = move.line;
+    }
+    line = 1;
+    for (const gcode::Problem& problem : path.problems) {
+        if (problem.line < line || problem.line > lines) std::abort();
+        if (problem.message.empty() || !IsUtf8(problem.message)) std::abort();
+        line = problem.line;
+    }
+    const gcode::ToolpathFigures figures = gcode::MeasureToolpath(path.moves);
+    if (figures.plunges > path.moves.size()) std::abort();
+    return 0;
+}
