@@ -12,8 +12,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/main_window.h"
 #include "app/person.h"
@@ -282,7 +284,7 @@ class SaveTest : public QObject {
     void aFullDesktopKeepsTheOldProgram_data() {
         QTest::addColumn<int>("room");
         QTest::newRow("no room") << 0;
-        QTest::newRow("room for 3,000 bytes") << 3000;
+        QTest::newRow("some room left") << 3000;
     }
 
     void aFullDesktopKeepsTheOldProgram() {
