@@ -16,17 +16,19 @@ namespace {
 // The temporary file: closed and removed when it goes out of scope, unless it has been renamed.
 class TemporaryFile {
   public:
-    explicit TemporaryFile(std::string pathTemplate) : path_(std::move(pathTemplate)) {
-        descriptor_ = ::mkstemp(path_.data());
-    }
+    explicit TemporaryFile(std::string pathTemplate)
+        : path_(std::move(pathTemplate)),
+          descriptor_(::mkstemp(path_.data())),
+          created_(descriptor_ >= 0) {}
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile() {
         if (descriptor_ >= 0) ::close(descriptor_);
-        if (!renamed_) ::unlink(path_.c_str());
+        // Only a file made here: a failed mkstemp may leave another file's name in the path.
+        if (created_ && !renamed_) ::unlink(path_.c_str());
     }
 
-    bool Created() const { return descriptor_ >= 0; }
+    bool Created() const { return created_; }
     int Descriptor() const { return descriptor_; }
 
     // Closes the descriptor once, whatever close reports.
@@ -38,7 +40,8 @@ class TemporaryFile {
 
   private:
     std::string path_;
-    int descriptor_ = -1;
+    int descriptor_;
+    bool created_;
     bool renamed_ = false;
 };
 
