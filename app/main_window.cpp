@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
@@ -10,13 +11,15 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStandardPaths>
+#include <string>
 #include <variant>
 
 #include "app/dialogs.h"
 #include "app/kai_font.h"
 #include "app/text_codec.h"
-#include "export/save_text_file.h"
 #include "gcode/contour_generator.h"
+#include "saving/whole_file.h"
 
 namespace app {
 
@@ -145,19 +148,32 @@ void MainWindow::OnGenerateClicked() {
     UpdateButtonRoles();
 }
 
+namespace {
+
+// The file a typed name saves to: the name as typed plus ".txt" in the user's desktop folder,
+// which is looked up, never created. Nothing is removed or replaced; "/" leads into subfolders.
+QString SavePath(const gcode::Text& name) {
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const QString file = ToQString(name) + QStringLiteral(".txt");
+    return desktop.isEmpty() ? file : desktop + u'/' + file;
+}
+
+}  // namespace
+
 void MainWindow::OnSaveClicked() {
     if (gcode::CompareText(ReadProgramBox(), "") == 0) {
         ShowMessage(ToText(u"未生成G代码！"));
     } else {
         AskText(ToText(u"请输入文件名"), ToText(u"G代码"), state_.saveFileName);
         if (gcode::CompareText(state_.saveFileName, "") != 0) {
-            // The name as typed: nothing removed or replaced, "/" leads into subfolders.
-            const gcode::Text path =
-                gcode::JoinTexts({textfile::DesktopFolderPath(), state_.saveFileName, ".txt"});
+            const QString path = SavePath(state_.saveFileName);
+            // The file system's spelling; a NUL stays in, and the writer refuses the name.
+            const QByteArray native = QFile::encodeName(path);
             // The box is read again: whatever it holds now is what is saved.
-            if (!textfile::WriteWholeFile(path, gcode::TextToBytes(ReadProgramBox()))) {
-                ShowMessage(gcode::JoinTexts({ToText(u"保存失败："), path}));
-            }
+            const saving::WriteResult result = saving::WriteWholeFile(
+                std::string(native.constData(), static_cast<std::size_t>(native.size())),
+                gcode::TextToBytes(ReadProgramBox()));
+            if (!result.Succeeded()) ShowMessage(ToText(QStringLiteral("保存失败：") + path));
             state_.saveFileName.clear();
         }
     }
