@@ -50,6 +50,6 @@ inline double StrtodOracle(std::string_view text) {
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
     const double value = strtod_l(begin, &end, cLocale);
 #endif
-    // No number at all is +0: mingw-w64's strtod returns -0 for a lone "-".
+    // No number at all is +0: mingw-w64's strtod returns -0 for "-e", which has none.
     return end == begin ? 0.0 : value;
 }
