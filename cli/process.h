@@ -32,6 +32,9 @@ bool WriteAll(std::FILE* stream, std::string_view bytes);
 // Prints a UTF-8 line on standard error (a Windows console gets it as UTF-16, so it reads).
 void PrintErrorLine(std::string_view utf8);
 
+// The file opened for reading bytes, or null.
+std::FILE* OpenForReading(const std::string& utf8Path);
+
 // The whole content of the file, or of standard input for "-"; nothing when it cannot be
 // opened or read to the end.
 std::optional<std::string> ReadWholeFile(const std::string& utf8Path);

@@ -18,27 +18,12 @@ std::filesystem::path NativePath(const std::string& utf8) {
 
 void UseBinaryStandardStreams() {}
 
-bool WriteAll(std::FILE* stream, std::string_view bytes) {
-    return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() &&
-           std::fflush(stream) == 0;
-}
-
 void PrintErrorLine(std::string_view utf8) {
     WriteAll(stderr, std::string(utf8) + "\n");
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& utf8Path) {
-    const bool standardInput = utf8Path == "-";
-    std::FILE* file = standardInput ? stdin : std::fopen(utf8Path.c_str(), "rb");
-    if (file == nullptr) return std::nullopt;
-    std::string content;
-    char block[1 << 16];
-    std::size_t count = 0;
-    while ((count = std::fread(block, 1, sizeof block, file)) > 0) content.append(block, count);
-    const bool failed = std::ferror(file) != 0;
-    if (!standardInput) std::fclose(file);
-    if (failed) return std::nullopt;
-    return content;
+std::FILE* OpenForReading(const std::string& utf8Path) {
+    return std::fopen(utf8Path.c_str(), "rb");
 }
 
 int OpenWindow(char** argv) {
