@@ -3,7 +3,8 @@
 # missing input; the worked example is typed and generated (Enter), saved (Enter again, since
 # 按钮2 is then the default) under a typed name, and the file on the desktop is compared with
 # the expected bytes; a screenshot of the filled window is kept; Esc ends the program with
-# exit code 0.
+# exit code 0. The program is the contour-gcode command, which opens the window when given no
+# arguments; the file the window saved must equal what the command writes for the same texts.
 # Usage: end_to_end_test.sh PROGRAM ARTIFACT_DIR
 set -euo pipefail
 program=$1
@@ -83,6 +84,9 @@ saved="$HOME/Desktop/part 1.txt"
 for _ in $(seq 50); do [ -f "$saved" ] && break; sleep 0.1; done
 cmp "$work/expected.txt" "$saved" || fail "the saved file differs from the program"
 [ "$(stat -c %s "$saved")" -eq 237 ] || fail "the saved file is not 237 bytes"
+env -u DISPLAY "$program" --length 100 --width 60 --depth 1 --step 0.5 --tool 6 --radius 0 \
+    -o "$work/command line.txt" || fail "the command line failed"
+cmp "$saved" "$work/command line.txt" || fail "the window and the command line differ"
 
 xdotool key Escape
 for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done

@@ -18,6 +18,7 @@ echo "package: $(basename "$deb")"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort > "$work/files"
 sort > "$work/expected" <<'LIST'
 ./usr/bin/contour-gcode
+./usr/libexec/contour-gcode/contour-gcode-window
 ./usr/share/applications/contour-gcode.desktop
 ./usr/share/doc/contour-gcode/changelog.gz
 ./usr/share/doc/contour-gcode/copyright
@@ -46,4 +47,21 @@ cat "$work/lintian.log"
 dpkg-deb -x "$deb" "$work/root"
 zcat "$work/root/usr/share/man/man1/contour-gcode.1.gz" | grep -q '^\.TH CONTOUR-GCODE 1' ||
     fail "the man page"
+
+# The command unpacked from the package runs and writes a reference program byte for byte.
+[ "$("$work/root/usr/bin/contour-gcode" --version)" = "contour-gcode 1.0" ] || fail "--version"
+printf '%s\r\n' O2017 'G00 G54 G90 X0 Y0' 'M03 S9000 F200' 'G00 Z5' 'G00 X0 Y0' '' \
+    'G00 X0 Y0' 'G01 Z-0.5' 'G01 X0 Y66' 'G01 X106 Y66' 'G01 X106 Y0' 'G01 X0 Y0' '' \
+    'G01 Z-1' 'G01 X0 Y66' 'G01 X106 Y66' 'G01 X106 Y0' 'G01 X0 Y0' '' \
+    'G00 Z5' 'G00 X0 Y0' 'G00 Z15' M05 M30 > "$work/expected.txt"
+printf '%%' >> "$work/expected.txt"
+env -u DISPLAY "$work/root/usr/bin/contour-gcode" --length 100 --width 60 --depth 1 --tool 6 \
+    > "$work/program.txt" || fail "the unpacked command failed"
+cmp "$work/expected.txt" "$work/program.txt" || fail "the unpacked command's program differs"
+# With no arguments it finds the window program in the package's libexec folder: without a
+# display that program starts and ends with an error of Qt's, not the command's own.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$work/root/usr/bin/contour-gcode" \
+    > "$work/window.log" 2>&1 || status=$?
+! grep -q '打不开窗口' "$work/window.log" || fail "the window program was not found"
 echo "package: passed"
