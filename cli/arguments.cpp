@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "cli/messages_for_now.h"
+#include "cli/messages.h"
 #include "cli/utf8_text.h"
 
 namespace cli {

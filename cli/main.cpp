@@ -5,7 +5,7 @@
 #include "cli/arguments.h"
 #include "cli/exit_status.h"
 #include "cli/inspection_report.h"
-#include "cli/messages_for_now.h"
+#include "cli/messages.h"
 #include "cli/process.h"
 #include "gcode/contour_generator.h"
 #include "gcode/toolpath.h"
