@@ -1,20 +1,20 @@
 #include "app/main_window.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <variant>
 
 #include "app/dialogs.h"
 #include "app/kai_font.h"
+#include "app/screen_centring.h"
 #include "app/text_codec.h"
+#include "app/window_title.h"
 #include "export/save_text_file.h"
 #include "gcode/contour_generator.h"
 
@@ -75,7 +75,6 @@ MainWindow::MainWindow(ProgramState& state)
                            Qt::WindowCloseButtonHint),
       state_(state) {
     setObjectName(QStringLiteral("MainWindow"));
-    setWindowTitle(QString());
     setWindowIcon(QIcon(QStringLiteral(":/contour-gcode.svg")));
     setFixedSize(kClientSize);  // no resizing, and so no maximize button
     setFont(KaiFont());
@@ -116,6 +115,8 @@ MainWindow::MainWindow(ProgramState& state)
                    parameterBoxes_[3], parameterBoxes_[4], parameterBoxes_[5],
                    programBox_,        generateButton_,    saveButton_};
     for (QWidget* control : focusCycle_) control->installEventFilter(this);
+
+    OnMainWindowCreated();
 }
 
 void MainWindow::OnMainWindowCreated() {
@@ -124,10 +125,8 @@ void MainWindow::OnMainWindowCreated() {
 }
 
 void MainWindow::ShowCentred() {
-    // The whole screen counts, the taskbar included.
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    move(screen.x() + (screen.width() - width()) / 2,
-         screen.y() + (screen.height() - height()) / 2);
+    LeaveTitleEmpty(*this);
+    CentreOnPrimaryScreen(*this);
     show();
 }
 

@@ -14,9 +14,9 @@
 #include <memory>
 
 #include "app/main_window.h"
-#include "app/person.h"
 #include "app/text_codec.h"
 #include "export/save_text_file.h"
+#include "support/modal_script.h"
 #include "worked_examples.h"
 
 namespace {
@@ -110,7 +110,6 @@ class SaveTest : public QObject {
 
         state_ = std::make_unique<app::ProgramState>();
         window_ = std::make_unique<app::MainWindow>(*state_);
-        window_->OnMainWindowCreated();
         window_->ShowCentred();
     }
 
