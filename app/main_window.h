@@ -1,11 +1,12 @@
 // The program's one window: six parameter boxes, the G-code box, the generate and save buttons,
 // and the keyboard rules that make Enter always start the step that comes next.
 //
-// It takes the program-wide state, which it keeps a reference to, and is driven only by the
-// user's keys and clicks; its handlers are its own. It never saves anything but through 按钮2.
-// Example: typed 长 100, 宽 60, 高 1 and 刀直径 6 over the proposals, Enter in the length box
-// puts the 237-byte program "O2017\r\n...G01 Z-0.5\r\nG01 X0 Y66\r\n...M30\r\n%" into the
-// G-code box and makes 按钮2 the default button, so the next Enter asks for a file name.
+// It takes the program-wide state, keeps it by reference (the state must outlive the window)
+// and is driven by the user's keys and clicks alone: the handlers behind 按钮1 and 按钮2 are
+// its own. Example: with 长 100, 宽 60 and 高 1 typed, 刀直径 changed to 6 and the other two
+// proposals kept, Enter in the length box puts the 237-byte program
+// "O2017\r\n...G01 Z-0.5\r\nG01 X0 Y66\r\n...M30\r\n%" into the G-code box and makes 按钮2
+// the default button, so that the next Enter asks for a file name.
 #pragma once
 
 #include <QWidget>

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest>
@@ -15,10 +16,29 @@ using app::AskText;
 using app::ShowMessage;
 using app::ToText;
 
+namespace {
+
+// A style that puts pictures on standard dialog buttons, as some desktop themes do.
+class PicturedButtonsStyle : public QProxyStyle {
+  public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+}  // namespace
+
 class DialogsTest : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase() {
+        QApplication::setStyle(new PicturedButtonsStyle);
+        QVERIFY(!QApplication::style()->standardIcon(QStyle::SP_DialogOkButton).isNull());
+    }
+
     void messageShowsCaptionTextAndOneOkButtonWithoutIcon() {
         QString caption, text;
         int buttons = -1;

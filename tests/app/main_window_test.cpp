@@ -250,8 +250,6 @@ class MainWindowTest : public QObject {
         // Text typed before a failed input check stays, and then counts as a program.
         ProgramBox()->setPlainText(" ");
         Box("编辑框长")->clear();
-        Generate()->setDefault(true);
-        Save()->setDefault(false);
         const QString message = MessageFrom([this] { Generate()->click(); });
         QCOMPARE(message, QStringLiteral("信息：|请填全信息！"));
         QCOMPARE(ProgramBox()->toPlainText(), QStringLiteral(" "));
