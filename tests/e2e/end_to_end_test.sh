@@ -49,11 +49,13 @@ focus "$window"
 read -r screen_width screen_height < <(xwininfo -root | awk '/Width:/ {w = $2} /Height:/ {h = $2}
                                                            END {print w, h}')
 
-# Prints the outer frame of window $1 as the window manager draws it: left top width height.
+# Prints the outer frame of window $1 as the window manager draws it: left top width height;
+# nothing while the window manager has not published the frame's extents.
 frame() {
     local extents left right top bottom
     extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ,)
-    read -r left right top bottom <<< "${extents:-0 0 0 0}"
+    [ -n "$extents" ] || return 0
+    read -r left right top bottom <<< "$extents"
     xwininfo -id "$1" | awk -v l="$left" -v r="$right" -v t="$top" -v b="$bottom" '
         /Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4}
         /Width:/ {w = $2} /Height:/ {h = $2}
@@ -63,16 +65,18 @@ frame() {
 # Checks, for up to two seconds, that the frame of window $1 (named $2) is centred on the
 # screen within a pixel: left = (screen width - frame width) / 2, the same for the top.
 centred() {
-    local left top width height
+    local left= top= width= height=
     for _ in $(seq 20); do
-        read -r left top width height < <(frame "$1")
-        if (( (left - (screen_width - width) / 2) ** 2 <= 1 &&
-              (top - (screen_height - height) / 2) ** 2 <= 1 )); then
+        if read -r left top width height < <(frame "$1") &&
+            (( (left - (screen_width - width) / 2) ** 2 <= 1 &&
+               (top - (screen_height - height) / 2) ** 2 <= 1 )); then
             return 0
         fi
         sleep 0.1
     done
-    fail "$2: frame ${width}x${height} at $left,$top is not centred on ${screen_width}x${screen_height}"
+    [ -n "$width" ] || fail "$2: the window manager gave no frame extents"
+    fail "$2: frame ${width}x$height at $left,$top is not centred on" \
+        "${screen_width}x$screen_height"
 }
 
 # The title bar has no text to show: both X11 names are set, and empty.
