@@ -17,11 +17,13 @@ app= wm= xvfb=
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# A display number of Xvfb's own choosing, so that parallel runs never collide.
+# A display number of Xvfb's own choosing, so that parallel runs never collide; no reset when
+# the last client leaves, which would turn away the window manager connecting meanwhile.
 exec 3<> "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset > "$work/xvfb.log" 2>&1 &
 xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+for _ in $(seq 400); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n1 "$work/display")"
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
@@ -31,11 +33,12 @@ mkdir -p "$HOME/Desktop" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 # announced itself on the root window.
 openbox > "$work/openbox.log" 2>&1 &
 wm=$!
-for _ in $(seq 100); do
+for _ in $(seq 400); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && break
     sleep 0.05
 done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' ||
+    fail "openbox did not start: $(cat "$work/openbox.log")"
 
 unset QT_QPA_PLATFORM
 "$program" > "$work/app.log" 2>&1 &
