@@ -2,14 +2,12 @@
 
 #include <QEvent>
 #include <QFile>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <string>
@@ -17,7 +15,9 @@
 
 #include "app/dialogs.h"
 #include "app/kai_font.h"
+#include "app/screen_centring.h"
 #include "app/text_codec.h"
+#include "app/window_title.h"
 #include "gcode/contour_generator.h"
 #include "saving/whole_file.h"
 
@@ -78,7 +78,6 @@ MainWindow::MainWindow(ProgramState& state)
                            Qt::WindowCloseButtonHint),
       state_(state) {
     setObjectName(QStringLiteral("MainWindow"));
-    setWindowTitle(QString());
     setWindowIcon(QIcon(QStringLiteral(":/contour-gcode.svg")));
     setFixedSize(kClientSize);  // no resizing, and so no maximize button
     setFont(KaiFont());
@@ -119,6 +118,8 @@ MainWindow::MainWindow(ProgramState& state)
                    parameterBoxes_[3], parameterBoxes_[4], parameterBoxes_[5],
                    programBox_,        generateButton_,    saveButton_};
     for (QWidget* control : focusCycle_) control->installEventFilter(this);
+
+    OnMainWindowCreated();
 }
 
 void MainWindow::OnMainWindowCreated() {
@@ -127,10 +128,8 @@ void MainWindow::OnMainWindowCreated() {
 }
 
 void MainWindow::ShowCentred() {
-    // The whole screen counts, the taskbar included.
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    move(screen.x() + (screen.width() - width()) / 2,
-         screen.y() + (screen.height() - height()) / 2);
+    LeaveTitleEmpty(*this);
+    CentreOnPrimaryScreen(*this);
     show();
 }
 

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "app/main_window.h"
-#include "app/person.h"
+#include "support/modal_script.h"
 #include "support/test_tmpfs.h"
 #include "worked_examples.h"
 
@@ -124,7 +124,6 @@ class SaveTest : public QObject {
 
         state_ = std::make_unique<app::ProgramState>();
         window_ = std::make_unique<app::MainWindow>(*state_);
-        window_->OnMainWindowCreated();
         window_->ShowCentred();
     }
 
