@@ -17,6 +17,7 @@
 #include "app/text_codec.h"
 #include "export/save_text_file.h"
 #include "gcode/contour_generator.h"
+#include "gcode/messages.h"
 
 namespace app {
 
@@ -136,9 +137,9 @@ void MainWindow::OnGenerateClicked() {
     const auto outcome =
         gcode::GenerateContourProgram({box(0), box(1), box(2), box(3), box(4), box(5)});
     if (std::holds_alternative<gcode::MissingInput>(outcome)) {
-        ShowMessage(ToText(u"请填全信息！"));
+        ShowMessage(ToText(QString::fromUtf8(gcode::kMissingInputMessage)));
     } else if (std::holds_alternative<gcode::TooManyPasses>(outcome)) {
-        ShowMessage(ToText(u"下刀次数超过10000，请加大下刀量！"));
+        ShowMessage(ToText(QString::fromUtf8(gcode::TooManyPassesMessage())));
     } else {
         ReplaceProgramBox(std::get<gcode::ContourProgram>(outcome).text);
     }
@@ -147,7 +148,7 @@ void MainWindow::OnGenerateClicked() {
 
 void MainWindow::OnSaveClicked() {
     if (gcode::CompareText(ReadProgramBox(), "") == 0) {
-        ShowMessage(ToText(u"未生成G代码！"));
+        ShowMessage(ToText(QString::fromUtf8(gcode::kNoProgramMessage)));
     } else {
         AskText(ToText(u"请输入文件名"), ToText(u"G代码"), state_.saveFileName);
         if (gcode::CompareText(state_.saveFileName, "") != 0) {
@@ -156,7 +157,8 @@ void MainWindow::OnSaveClicked() {
                 gcode::JoinTexts({textfile::DesktopFolderPath(), state_.saveFileName, ".txt"});
             // The box is read again: whatever it holds now is what is saved.
             if (!textfile::WriteWholeFile(path, gcode::TextToBytes(ReadProgramBox()))) {
-                ShowMessage(gcode::JoinTexts({ToText(u"保存失败："), path}));
+                ShowMessage(
+                    gcode::JoinTexts({ToText(QString::fromUtf8(gcode::kSaveFailedMessage)), path}));
             }
             state_.saveFileName.clear();
         }

@@ -1,7 +1,10 @@
 # contour_add_test(NAME SOURCES... LIBS... [LABELS...] [ENV...])
 # Builds one test executable from its own sources, links it against the libraries it tests
 # (never recompiling their sources) and registers it with CTest.
-find_package(GTest REQUIRED)
+# The fuzz-only build has no GoogleTest tests and need not have GoogleTest installed.
+if(NOT CONTOUR_FUZZ)
+    find_package(GTest REQUIRED)
+endif()
 
 # Environment every test runs with. Under the sanitizers, leaks that system libraries make
 # are not this program's.

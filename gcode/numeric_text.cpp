@@ -13,32 +13,6 @@
 
 namespace gcode {
 
-int CompareText(std::string_view a, std::string_view b) {
-    const std::size_t common = std::min(a.size(), b.size());
-    const int bytes = common == 0 ? 0 : std::memcmp(a.data(), b.data(), common);
-    if (bytes != 0) return bytes < 0 ? -1 : 1;
-    if (a.size() == b.size()) return 0;
-    return a.size() < b.size() ? -1 : 1;
-}
-
-std::size_t TextLength(std::string_view text) {
-    return text.size();
-}
-
-Text JoinTexts(std::initializer_list<std::string_view> pieces) {
-    std::size_t total = 0;
-    for (std::string_view piece : pieces) total += piece.size();
-    Text joined;
-    joined.reserve(total);
-    for (std::string_view piece : pieces) joined.append(piece);
-    return joined;
-}
-
-std::vector<std::byte> TextToBytes(std::string_view text) {
-    const auto* first = reinterpret_cast<const std::byte*>(text.data());
-    return std::vector<std::byte>(first, first + text.size());
-}
-
 // ---------------------------------------------------------------------------------------------
 // TextToNumber
 
@@ -385,67 +359,119 @@ void RoundedDigits17(double v, bool subnormal, Digits17& out) {
     ParseScientific(buffer, exact.ptr, out);
 }
 
-char* WriteFixed(char* out, std::string_view text) {
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
-}
+// A value as its text needs it: the sign and the 13 significant digits, or the whole text
+// when the value has a fixed one (zero, the infinities, not-a-number).
+struct DecimalForm {
+    std::string_view fixedText;  // empty unless the value has a fixed text
+    bool negative;
+    Digits17 d;
+    int exponent;  // decimal exponent of the first digit
+    std::size_t significant;
+};
 
-}  // namespace
-
-char* WriteNumberText(double value, char* out) {
+DecimalForm Decompose(double value) {
+    DecimalForm form{};
     const auto bits = std::bit_cast<std::uint64_t>(value);
     const bool negative = (bits >> 63) != 0;
     const auto biasedExponent = static_cast<int>((bits >> 52) & 0x7FF);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
 
     if (biasedExponent == 0x7FF) {
-        if (fraction == 0) return WriteFixed(out, negative ? "-1.#INF" : "1.#INF");
-        // The not-a-number that invalid operations produce: sign set, only the quiet bit.
-        if (negative && fraction == std::uint64_t{1} << 51) return WriteFixed(out, "-1.#IND");
-        return WriteFixed(out, negative ? "-1.#QNAN" : "1.#QNAN");
+        if (fraction == 0) {
+            form.fixedText = negative ? "-1.#INF" : "1.#INF";
+        } else if (negative && fraction == std::uint64_t{1} << 51) {
+            // The not-a-number that invalid operations produce: sign set, only the quiet bit.
+            form.fixedText = "-1.#IND";
+        } else {
+            form.fixedText = negative ? "-1.#QNAN" : "1.#QNAN";
+        }
+        return form;
     }
-    if (biasedExponent == 0 && fraction == 0) return WriteFixed(out, "0");
+    if (biasedExponent == 0 && fraction == 0) {
+        form.fixedText = "0";
+        return form;
+    }
 
+    form.negative = negative;
     const std::uint64_t significand =
         biasedExponent == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
     const int binaryExponent = (biasedExponent == 0 ? 1 : biasedExponent) - 1075;
-    Digits17 d{};
-    if (!ExactDigits17(significand, binaryExponent, d)) {
-        RoundedDigits17(std::abs(value), biasedExponent == 0, d);
+    if (!ExactDigits17(significand, binaryExponent, form.d)) {
+        RoundedDigits17(std::abs(value), biasedExponent == 0, form.d);
     }
+    form.exponent = form.d.exponent;
+    form.significant = form.d.length <= 13 ? static_cast<std::size_t>(form.d.length)
+                                           : RoundTo13Digits(form.d.digits, form.exponent);
+    return form;
+}
 
-    char* digits = d.digits;
-    int exponent = d.exponent;
-    const std::size_t significant =
-        d.length <= 13 ? static_cast<std::size_t>(d.length) : RoundTo13Digits(digits, exponent);
+char* WriteFixed(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
 
-    // Every piece is stored with a fixed size, past its end where need be (the caller gives
-    // kNumberTextRoom bytes), and the end pointer then says how much of it is text.
-    if (negative) *out++ = '-';
-    if (exponent >= 0 && exponent <= 12) {  // ddd or ddd.ddd
+// The digits of a form as a plain decimal, sign not included. The digits up to the 13th are
+// zeros after the significant ones; the pieces are stored with fixed sizes, past the end of
+// the text where need be, and the end pointer says how much of it is text.
+char* WritePlainDigits(const DecimalForm& form, char* out) {
+    const char* digits = form.d.digits;
+    const int exponent = form.exponent;
+    const std::size_t significant = form.significant;
+    if (exponent >= 0) {  // ddd or ddd.ddd
         const auto whole = static_cast<std::size_t>(exponent) + 1;
+        if (whole > 13) {  // all 13 digits before the point, then zeros
+            std::memcpy(out, digits, 16);
+            std::memset(out + 13, '0', whole - 13);
+            return out + whole;
+        }
         std::memcpy(out, digits, 16);
         if (significant <= whole) return out + whole;
         out[whole] = '.';
         std::memcpy(out + whole + 1, digits + whole, 16);
         return out + significant + 1;
     }
-    if (exponent < 0 && exponent >= -4) {  // 0.ddd to 0.000ddd
-        const auto zeros = static_cast<std::size_t>(-exponent - 1);
+    const auto zeros = static_cast<std::size_t>(-exponent - 1);  // 0.ddd, 0.0ddd, …
+    if (zeros <= 3) {
         std::memcpy(out, "0.000", 5);
-        std::memcpy(out + 2 + zeros, digits, 16);
-        return out + 2 + zeros + significant;
+    } else {
+        std::memcpy(out, "0.", 2);
+        std::memset(out + 2, '0', zeros);
     }
+    std::memcpy(out + 2 + zeros, digits, 16);
+    return out + 2 + zeros + significant;
+}
+
+}  // namespace
+
+char* WriteNumberText(double value, char* out) {
+    const DecimalForm form = Decompose(value);
+    if (!form.fixedText.empty()) return WriteFixed(out, form.fixedText);
+    if (form.negative) *out++ = '-';
+    const int exponent = form.exponent;
+    if (exponent >= -4 && exponent <= 12) return WritePlainDigits(form, out);
     // d.dddddddddddde±NNN
+    const char* digits = form.d.digits;
     out[0] = digits[0];
     out[1] = '.';
     std::memcpy(out + 2, digits + 1, 12);
-    out += significant > 1 ? significant + 1 : 1;
+    out += form.significant > 1 ? form.significant + 1 : 1;
     const auto magnitude = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
     out[0] = 'e';
     out[1] = exponent < 0 ? '-' : '+';
     WriteDigits(magnitude, 3, out + 2);
     return out + 5;
+}
+
+char* WritePlainNumberText(double value, char* out) {
+    const DecimalForm form = Decompose(value);
+    if (!form.fixedText.empty()) return WriteFixed(out, form.fixedText);
+    if (form.negative) *out++ = '-';
+    return WritePlainDigits(form, out);
+}
+
+Text NumberToPlainText(double value) {
+    char buffer[kMaxPlainNumberTextLength + kPlainNumberTextSlack];
+    return Text(buffer, WritePlainNumberText(value, buffer));
 }
 
 Text NumberToText(double value) {
