@@ -234,7 +234,7 @@ TEST(ContourGenerator, WritesEveryDepthInPlainDecimalForm) {
     EXPECT_EQ(DepthLines(deep.text).back(), "G01 Z-2147269001.625");
 }
 
-// The worked examples at the top of contour_generator.h and messages.h.
+// The examples at the top of contour_generator.h and messages.h.
 TEST(ContourGenerator, HeaderExamplesHold) {
     const auto square = Program(Inputs("100", "60", "1", "0.5", "6", "0"));
     EXPECT_EQ(square.passCount, 2);

@@ -9,6 +9,8 @@
 #include <limits>
 #include <string>
 
+#include "gcode/wide_integer.h"
+
 namespace gcode {
 namespace {
 
@@ -175,13 +177,20 @@ TEST(NumberToPlainText, LongestTextsFitTheirRoomAndTheSlackIsKept) {
     }
 }
 
-// The worked examples at the top of numeric_text.h.
+// The examples at the top of numeric_text.h.
 TEST(NumericText, HeaderExamplesHold) {
     EXPECT_EQ(TextToNumber(" \xA3\xB1\xA3\xB2.5mm"), 12.5);
     EXPECT_EQ(NumberToText(0.1 + 0.2), "0.3");
     EXPECT_EQ(NumberToText(0.0001f), "9.999999747379e-005");
     EXPECT_EQ(NumberToPlainText(0.0001f), "0.00009999999747379");
     EXPECT_EQ(TruncateToInteger(3000000000.0), -1294967296);
+}
+
+// The examples at the top of wide_integer.h.
+TEST(WideInteger, HeaderExamplesHold) {
+    EXPECT_EQ(BitWidth(u128{1} << 100), 101);
+    EXPECT_EQ(BitWidth(0), 0);
+    EXPECT_EQ(BitWidth(~u128{0}), 128);
 }
 
 struct TextCase {

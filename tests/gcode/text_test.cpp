@@ -30,7 +30,7 @@ TEST(TextOperations, CompareLengthJoinAndBytes) {
     EXPECT_TRUE(TextToBytes("").empty());
 }
 
-// The worked examples at the top of text.h.
+// The examples at the top of text.h.
 TEST(TextOperations, HeaderExamplesHold) {
     EXPECT_EQ(CompareText("", " "), -1);
     EXPECT_EQ(JoinTexts({"G01 X", "106", " Y0"}), "G01 X106 Y0");
