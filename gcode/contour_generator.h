@@ -12,9 +12,7 @@
 //                                               empty line
 //   {"100", "60", "1", "0.0001", "6", "0"}   -> ContourProgram of 10000 passes, the first at
 //                                               "G01 Z-0.00009999999747379"
-//   {"100", "60", "5000", "0.5", "6", "10"}  -> ContourProgram of 10000 passes
 //   {"100", "60", "5001", "0.5", "6", "10"}  -> TooManyPasses{10002}
-//   {"100", "", "1", "0.5", "6", "0"}        -> MissingInput{ParameterBox::Width}
 #pragma once
 
 #include <cstdint>
