@@ -376,11 +376,13 @@ struct DecimalForm {
 // value is split into halves, quarters and single digits side by side in one word, with
 // multiplications by reciprocals instead of a chain of divisions.
 std::uint64_t EightDigitText(std::uint32_t value) {
-    std::uint64_t v = (value / 10'000) | (std::uint64_t{value % 10'000} << 32);  // 4 + 4 digits
-    std::uint64_t high = ((v * 10'486) >> 20) & 0x0000007F0000007F;              // / 100 below 10^4
-    v = high | ((v - high * 100) << 16);            // 2 + 2 + 2 + 2 digits
-    high = ((v * 103) >> 10) & 0x000F000F000F000F;  // / 10 below 100
-    v = high | ((v - high * 10) << 8);              // 8 single digits
+    // Two lanes of four digits, then four of two (x * 10486 >> 20 is x / 100 below 10^4), then
+    // eight of one (x * 103 >> 10 is x / 10 below 100).
+    std::uint64_t v = (value / 10'000) | (std::uint64_t{value % 10'000} << 32);
+    std::uint64_t high = ((v * 10'486) >> 20) & 0x0000007F0000007F;
+    v = high | ((v - high * 100) << 16);
+    high = ((v * 103) >> 10) & 0x000F000F000F000F;
+    v = high | ((v - high * 10) << 8);
     return v + kAsciiZeros;
 }
 
@@ -392,16 +394,15 @@ int TrailingZeroDigits(std::uint64_t text, int count) {
 
 // The digits of the text: exact ones as they are, 17 rounded ones rounded a second time, half
 // up at the 14th digit, with the trailing zeros of the 13 then dropped.
-void TextDigits(Decimal rounded, DecimalForm& form) {
-    if (rounded.count <= 13) {
+void TextDigits(Decimal decimal, DecimalForm& form) {
+    form.exponent = decimal.exponent;
+    if (decimal.count <= 13) {
         std::memcpy(form.digits, "0000000000000000", 16);
-        WriteDigits(rounded.digits, rounded.count, form.digits);
-        form.exponent = rounded.exponent;
-        form.significant = static_cast<std::size_t>(rounded.count);
+        WriteDigits(decimal.digits, decimal.count, form.digits);
+        form.significant = static_cast<std::size_t>(decimal.count);
         return;
     }
-    std::uint64_t digits = (rounded.digits + 5000) / 10000;
-    form.exponent = rounded.exponent;
+    std::uint64_t digits = (decimal.digits + 5000) / 10000;
     if (digits == k10To13) {  // 9.999…95 and above carried out of the first digit
         digits = k10To12;
         ++form.exponent;
