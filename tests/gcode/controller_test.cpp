@@ -57,23 +57,24 @@ Interpreted Interpret(const std::string& program) {
     return result;
 }
 
-// The lowest Z of the straight feeds, as rs274 prints it (four decimals).
+// The lowest Z of the straight feeds as rs274 prints it (four decimals), "none" without any.
 std::string DeepestFeed(const std::string& canonical) {
+    bool found = false;
     double deepest = 0;
-    std::string text = "none";
     std::istringstream lines(canonical);
     for (std::string line; std::getline(lines, line);) {
         const auto call = line.find("STRAIGHT_FEED(");
-        if (call == std::string::npos) continue;
         double x, y, z;
-        if (std::sscanf(line.c_str() + call, "STRAIGHT_FEED(%lf, %lf, %lf", &x, &y, &z) != 3)
+        if (call == std::string::npos ||
+            std::sscanf(line.c_str() + call, "STRAIGHT_FEED(%lf, %lf, %lf", &x, &y, &z) != 3) {
             continue;
-        if (text == "none" || z < deepest) {
-            deepest = z;
-            text = line.substr(line.find(',', line.find(',', call) + 1) + 2);
-            text = text.substr(0, text.find(','));
         }
+        if (!found || z < deepest) deepest = z;
+        found = true;
     }
+    if (!found) return "none";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.4f", deepest);
     return text;
 }
 
