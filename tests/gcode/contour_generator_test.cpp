@@ -199,6 +199,7 @@ TEST(ContourGenerator, RefusesQuotientsBeyondTenThousandPassesBeforeTheyWrap) {
         {"5000", "0.5", false, 10'000},
         {"10000.9", "1", false, 10'000},  // the depth is cut to 10000 first
         {"20001", "2", false, 10'000},    // 10000.5
+        {"100009", "10", false, 10'000},  // 10000.9
         {"-10000", "1", false, 0},        // a negative count mills nothing
         {"1", "0", false, 0},             // an infinite quotient
         {"0", "0", false, 0},             // not a number
