@@ -19,6 +19,7 @@
 #include "app/text_codec.h"
 #include "app/window_title.h"
 #include "gcode/contour_generator.h"
+#include "gcode/messages.h"
 #include "saving/whole_file.h"
 
 namespace app {
@@ -138,9 +139,9 @@ void MainWindow::OnGenerateClicked() {
     const auto outcome =
         gcode::GenerateContourProgram({box(0), box(1), box(2), box(3), box(4), box(5)});
     if (std::holds_alternative<gcode::MissingInput>(outcome)) {
-        ShowMessage(ToText(u"请填全信息！"));
+        ShowMessage(ToText(QString::fromUtf8(gcode::kMissingInputMessage)));
     } else if (std::holds_alternative<gcode::TooManyPasses>(outcome)) {
-        ShowMessage(ToText(u"下刀次数超过10000，请加大下刀量！"));
+        ShowMessage(ToText(QString::fromUtf8(gcode::TooManyPassesMessage())));
     } else {
         ReplaceProgramBox(std::get<gcode::ContourProgram>(outcome).text);
     }
@@ -161,7 +162,7 @@ QString SavePath(const gcode::Text& name) {
 
 void MainWindow::OnSaveClicked() {
     if (gcode::CompareText(ReadProgramBox(), "") == 0) {
-        ShowMessage(ToText(u"未生成G代码！"));
+        ShowMessage(ToText(QString::fromUtf8(gcode::kNoProgramMessage)));
     } else {
         AskText(ToText(u"请输入文件名"), ToText(u"G代码"), state_.saveFileName);
         if (gcode::CompareText(state_.saveFileName, "") != 0) {
@@ -172,7 +173,9 @@ void MainWindow::OnSaveClicked() {
             const saving::WriteResult result = saving::WriteWholeFile(
                 std::string(native.constData(), static_cast<std::size_t>(native.size())),
                 gcode::TextToBytes(ReadProgramBox()));
-            if (!result.Succeeded()) ShowMessage(ToText(QStringLiteral("保存失败：") + path));
+            if (!result.Succeeded()) {
+                ShowMessage(ToText(QString::fromUtf8(gcode::kSaveFailedMessage) + path));
+            }
             state_.saveFileName.clear();
         }
     }

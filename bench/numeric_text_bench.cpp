@@ -1,5 +1,5 @@
-// NumberToText beside std::to_chars with 17 significant digits, and TextToNumber beside
-// std::from_chars, on the same inputs.
+// NumberToText beside std::to_chars in its shortest form and with 17 significant digits, and
+// TextToNumber beside std::from_chars, on the same inputs.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -50,21 +50,41 @@ void NumberToTextOn(benchmark::State& state, const std::vector<double>& values) 
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
 }
 
-void ToCharsOn(benchmark::State& state, const std::vector<double>& values) {
+// std::to_chars in one of its forms: the shortest digits that read back, or 17 digits.
+template <bool kShortest>
+void ToChars(benchmark::State& state, const std::vector<double>& values) {
     char buffer[32];
     for (auto _ : state) {
         for (const double v : values) {
-            benchmark::DoNotOptimize(std::to_chars(buffer, buffer + sizeof buffer, v,
-                                                   std::chars_format::scientific, 16));
+            if constexpr (kShortest) {
+                benchmark::DoNotOptimize(std::to_chars(buffer, buffer + sizeof buffer, v));
+            } else {
+                benchmark::DoNotOptimize(std::to_chars(buffer, buffer + sizeof buffer, v,
+                                                       std::chars_format::scientific, 16));
+            }
             benchmark::ClobberMemory();
         }
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
 }
 
-BENCHMARK_CAPTURE(ToCharsOn, to_chars, kRandom)->Name("RandomDoubles/baseline_to_chars");
+void ToCharsShortestOn(benchmark::State& state, const std::vector<double>& values) {
+    ToChars<true>(state, values);
+}
+
+void ToChars17DigitsOn(benchmark::State& state, const std::vector<double>& values) {
+    ToChars<false>(state, values);
+}
+
+BENCHMARK_CAPTURE(ToCharsShortestOn, shortest, kRandom)
+    ->Name("RandomDoubles/baseline_to_chars_shortest");
+BENCHMARK_CAPTURE(ToChars17DigitsOn, digits17, kRandom)
+    ->Name("RandomDoubles/baseline_to_chars_17_digits");
 BENCHMARK_CAPTURE(NumberToTextOn, ours, kRandom)->Name("RandomDoubles/NumberToText");
-BENCHMARK_CAPTURE(ToCharsOn, to_chars, kGenerator)->Name("GeneratorValues/baseline_to_chars");
+BENCHMARK_CAPTURE(ToCharsShortestOn, shortest, kGenerator)
+    ->Name("GeneratorValues/baseline_to_chars_shortest");
+BENCHMARK_CAPTURE(ToChars17DigitsOn, digits17, kGenerator)
+    ->Name("GeneratorValues/baseline_to_chars_17_digits");
 BENCHMARK_CAPTURE(NumberToTextOn, ours, kGenerator)->Name("GeneratorValues/NumberToText");
 
 const std::vector<std::string> kTyped = {

@@ -1,46 +1,98 @@
-// Runs every benchmark, then prints each one's time as a ratio to the baseline of its group,
-// measured in the same run. A benchmark named "group/baseline…" is the baseline of every
-// benchmark named "group/…". With --benchmark_repetitions the fastest repetition of each
-// counts: on a shared machine noise only ever adds time.
+// Runs every benchmark, then prints each one's time as a ratio to the baselines of its group,
+// measured in the same run. A benchmark named "group/baseline…" is a baseline of every other
+// benchmark named "group/…". With --benchmark_repetitions the median of the repetitions
+// counts; with --benchmark_enable_random_interleaving the repetitions of all benchmarks are
+// run in a shuffled order, so that a slow spell of a shared machine does not fall on one side.
+// Times are CPU times: on a shared machine the time spent waiting for a core is not the code's.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
+
+// What the ratios of each group mean.
+const std::map<std::string, std::string, std::less<>> kCaptions = {
+    {"Step0.5",
+     "time to build the 10,000-pass program (corner arcs, step 0.5: short depth texts) over the "
+     "time to memcpy as many bytes; goal at most 5"},
+    {"Step0.1",
+     "time to build the 9,999-pass program (corner arcs, step 0.1: 13-digit depth texts) over the "
+     "time to memcpy as many bytes; goal at most 5"},
+    {"Linearity",
+     "time to build 10,000 passes over the time to build 5,000; 2 means the time grows linearly"},
+    {"RandomDoubles",
+     "time of NumberToText over the time of std::to_chars in the form named, on 4,096 random "
+     "finite doubles; below 1 is faster"},
+    {"GeneratorValues",
+     "time of NumberToText over the time of std::to_chars in the form named, on 4,096 whole "
+     "millimetres and float steps times a pass number; below 1 is faster"},
+    {"TypedInputs",
+     "time of TextToNumber over the time of std::from_chars on eight typed parameters; below 1 is "
+     "faster"},
+};
+
+double Median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    const std::size_t middle = times.size() / 2;
+    return times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+}
 
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration) continue;
-            const double time = run.GetAdjustedRealTime();
-            const auto [it, added] = fastest_.try_emplace(run.run_name.str(), time);
-            if (!added) it->second = std::min(it->second, time);
+            if (run.run_type == Run::RT_Iteration) {
+                times_[run.run_name.str()].push_back(run.GetAdjustedCPUTime());
+            }
         }
     }
 
     void PrintRatios() const {
-        std::map<std::string, double> baselines;
-        for (const auto& [name, time] : fastest_) {
-            const auto slash = name.find('/');
-            if (name.substr(slash + 1, 8) == "baseline") baselines[name.substr(0, slash)] = time;
+        std::map<std::string, std::vector<std::pair<std::string, double>>> baselines;
+        std::map<std::string, double> medians;
+        for (const auto& [name, times] : times_) {
+            const auto [group, row] = Split(name);
+            if (row.starts_with("baseline")) {
+                baselines[group].emplace_back(row.substr(9), Median(times));
+            } else {
+                medians[name] = Median(times);
+            }
         }
-        std::printf("\nRatios to the baseline of the same run (lower is faster):\n");
-        for (const auto& [name, time] : fastest_) {
-            const auto slash = name.find('/');
-            const auto baseline = baselines.find(name.substr(0, slash));
-            if (baseline == baselines.end() || name.substr(slash + 1, 8) == "baseline") continue;
-            std::printf("  %-50s %6.2fx\n", name.c_str(), time / baseline->second);
+        std::printf(
+            "\nMedian CPU time of each benchmark over the median time of its baseline, from the "
+            "same run:\n");
+        std::string lastGroup;
+        for (const auto& [name, time] : medians) {
+            const auto [group, row] = Split(name);
+            const auto groupBaselines = baselines.find(group);
+            if (groupBaselines == baselines.end()) continue;
+            if (group != lastGroup) {
+                const auto caption = kCaptions.find(group);
+                std::printf("%s: %s\n", group.c_str(),
+                            caption == kCaptions.end() ? "time over baseline time"
+                                                       : caption->second.c_str());
+                lastGroup = group;
+            }
+            for (const auto& [baseline, baselineTime] : groupBaselines->second) {
+                const std::string label = row + " / " + baseline;
+                std::printf("  %-50s %7.2f\n", label.c_str(), time / baselineTime);
+            }
         }
     }
 
   private:
-    std::map<std::string, double> fastest_;
+    static std::pair<std::string, std::string> Split(const std::string& name) {
+        const auto slash = name.find('/');
+        return {name.substr(0, slash), name.substr(slash + 1)};
+    }
+
+    std::map<std::string, std::vector<double>> times_;
 };
 
 }  // namespace

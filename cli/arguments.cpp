@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "cli/messages.h"
 #include "cli/utf8_text.h"
+#include "gcode/messages.h"
 
 namespace cli {
 
@@ -130,13 +130,13 @@ std::string HelpText() {
                "  1  --inspect 发现了问题\n"
                "  2  用法错误（未知选项、缺少值），或打不开窗口\n"
                "  3  ") +
-           std::string(kInputMissingMessage) +
+           std::string(gcode::kMissingInputMessage) +
            "（长、宽、高、下刀或刀直径为空或没给）\n"
            "  4  " +
-           TooManyPassesMessage() +
+           gcode::TooManyPassesMessage() +
            "\n"
            "  5  " +
-           std::string(kSaveFailedMessage) +
+           std::string(gcode::kSaveFailedMessage) +
            "文件（--inspect：读取失败：文件）\n"
            "\n"
            "例：\n"

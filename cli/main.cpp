@@ -5,9 +5,9 @@
 #include "cli/arguments.h"
 #include "cli/exit_status.h"
 #include "cli/inspection_report.h"
-#include "cli/messages.h"
 #include "cli/process.h"
 #include "gcode/contour_generator.h"
+#include "gcode/messages.h"
 #include "gcode/toolpath.h"
 #include "saving/whole_file.h"
 
@@ -18,23 +18,23 @@ namespace {
 int Generate(const GenerateRequest& request) {
     const gcode::GenerationOutcome outcome = gcode::GenerateContourProgram(request.parameters);
     if (std::holds_alternative<gcode::MissingInput>(outcome)) {
-        PrintErrorLine(kInputMissingMessage);
+        PrintErrorLine(gcode::kMissingInputMessage);
         return kInputMissing;
     }
     if (std::holds_alternative<gcode::TooManyPasses>(outcome)) {
-        PrintErrorLine(TooManyPassesMessage());
+        PrintErrorLine(gcode::TooManyPassesMessage());
         return kTooManyPasses;
     }
     const gcode::Text& program = std::get<gcode::ContourProgram>(outcome).text;
     if (!request.outputPath) {
         if (WriteAll(stdout, program)) return kDone;
-        PrintErrorLine(std::string(kSaveFailedMessage) + "标准输出");
+        PrintErrorLine(std::string(gcode::kSaveFailedMessage) + "标准输出");
         return kFileFailed;
     }
     const saving::WriteResult result =
         saving::WriteWholeFile(NativePath(*request.outputPath), gcode::TextToBytes(program));
     if (result.Succeeded()) return kDone;
-    PrintErrorLine(std::string(kSaveFailedMessage) + *request.outputPath);
+    PrintErrorLine(std::string(gcode::kSaveFailedMessage) + *request.outputPath);
     return kFileFailed;
 }
 

@@ -7,7 +7,7 @@ if(CMAKE_CROSSCOMPILING)
     set(BUILD_GMOCK OFF)
     set(INSTALL_GTEST OFF)
     add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-else()
+elseif(NOT CONTOUR_FUZZ)  # the fuzz-only build has no GoogleTest tests
     find_package(GTest REQUIRED)
 endif()
 

@@ -60,6 +60,11 @@ double ExtendedQuotient(std::int32_t depth, float step) {
 
 namespace {
 
+// A pass exists only when 1 <= depth / step < kMaxPassCount + 1 for a whole depth of at least
+// 1 in magnitude, so the depth of every pass lies between 10^-5 and 2^31 in magnitude: its
+// plain text is at most a sign, "0.0000" and 13 digits.
+constexpr std::size_t kMaxDepthTextLength = 1 + 6 + 13;
+
 std::int32_t Millimetres(const Text& text) {
     return TruncateToInteger(TextToNumber(text));
 }
@@ -73,8 +78,8 @@ struct PassShape {
 // The tool centre runs clockwise around the rectangle 0..L+D by 0..W+D, starting and ending
 // at the start point.
 PassShape SquareCorners(double right, double top) {
-    const Text x = NumberToText(right);
-    const Text y = NumberToText(top);
+    const Text x = NumberToPlainText(right);
+    const Text y = NumberToPlainText(top);
     // clang-format off
     return {Text("G00 X0 Y0\r\n"),
             JoinTexts({"\r\nG01 X0 Y", y,
@@ -88,11 +93,11 @@ PassShape SquareCorners(double right, double top) {
 // Each corner is a clockwise quarter arc of radius R = r + t; the straight moves end where the
 // arcs begin, R short of each corner. The start point is X0 YR, the end of the last arc.
 PassShape CornerArcs(double right, double top, double arcRadius) {
-    const Text x = NumberToText(right);
-    const Text y = NumberToText(top);
-    const Text r = NumberToText(arcRadius);
-    const Text xArc = NumberToText(right - arcRadius);
-    const Text yArc = NumberToText(top - arcRadius);
+    const Text x = NumberToPlainText(right);
+    const Text y = NumberToPlainText(top);
+    const Text r = NumberToPlainText(arcRadius);
+    const Text xArc = NumberToPlainText(right - arcRadius);
+    const Text yArc = NumberToPlainText(top - arcRadius);
     // One G-code line of the pass per source line.
     // clang-format off
     return {JoinTexts({"G00 X0 Y", r, "\r\n"}),
@@ -126,8 +131,13 @@ GenerationOutcome GenerateContourProgram(const ContourParameters& p) {
     const std::int32_t width = Millimetres(p.width);
     const std::int32_t depth = Millimetres(p.depth);
     const auto step = static_cast<float>(TextToNumber(p.stepDown));
-    const std::int32_t passCount = TruncateToInteger(ExtendedQuotient(depth, step));
-    if (passCount > kMaxPassCount) return TooManyPasses{passCount};
+    // The quotient is judged before it is cut to 32 bits, which would wrap a huge count into a
+    // small one. An infinite or not-a-number quotient (a step of 0) gives no pass.
+    const double quotient = ExtendedQuotient(depth, step);
+    if (std::isfinite(quotient) && std::abs(std::trunc(quotient)) > kMaxPassCount) {
+        return TooManyPasses{quotient};
+    }
+    const std::int32_t passCount = TruncateToInteger(quotient);
 
     const std::int32_t toolDiameter = Millimetres(p.toolDiameter);
     const std::int32_t toolRadius = TruncateToInteger(TextToNumber(p.toolDiameter) / 2.0);
@@ -146,10 +156,10 @@ GenerationOutcome GenerateContourProgram(const ContourParameters& p) {
     // cut to what was written: no reallocation and no re-copying of what is already there.
     constexpr std::string_view kDepthWord = "G01 Z";
     const std::int32_t passes = std::max(passCount, 0);  // a count of 0 or less mills nothing
-    const std::size_t passRoom = kDepthWord.size() + kMaxNumberTextLength + shape.afterDepth.size();
+    const std::size_t passRoom = kDepthWord.size() + kMaxDepthTextLength + shape.afterDepth.size();
     Text program(kProgramHeader.size() + shape.returnLine.size() +
                      static_cast<std::size_t>(passes) * passRoom + kProgramFooter.size() +
-                     kNumberTextRoom,
+                     kPlainNumberTextSlack,
                  '\0');
     char* out = program.data();
     const auto put = [&out](std::string_view piece) {
@@ -163,7 +173,7 @@ GenerationOutcome GenerateContourProgram(const ContourParameters& p) {
         // still gives a well-formed word.
         const double depthOfPass = static_cast<double>(step) * pass;
         put(kDepthWord);
-        out = WriteNumberText(-depthOfPass, out);
+        out = WritePlainNumberText(-depthOfPass, out);
         put(shape.afterDepth);
     }
     put(kProgramFooter);

@@ -1,5 +1,18 @@
 // The part program that mills a closed rectangular contour, with square corners or corner
 // arcs, in depth passes: a pure function of the six typed parameters.
+//
+// Takes the six texts as typed; gives the whole program, or the reason there is none (the
+// first empty box, or more passes than kMaxPassCount). Never shows anything, never touches a
+// file, keeps no state: the same texts always give the same program. Every coordinate and depth
+// is written in plain decimal form with at most 13 significant digits.
+//
+//   {"100", "60", "1", "0.5", "6", "0"}      -> ContourProgram of 2 passes, 237 bytes; its first
+//                                               pass is the lines G01 Z-0.5, G01 X0 Y66,
+//                                               G01 X106 Y66, G01 X106 Y0, G01 X0 Y0 and an
+//                                               empty line
+//   {"100", "60", "1", "0.0001", "6", "0"}   -> ContourProgram of 10000 passes, the first at
+//                                               "G01 Z-0.00009999999747379"
+//   {"100", "60", "5001", "0.5", "6", "10"}  -> TooManyPasses{10002}
 #pragma once
 
 #include <cstdint>
@@ -19,7 +32,8 @@ inline constexpr std::string_view kProgramFooter =
     "G00 Z5\r\nG00 X0 Y0\r\nG00 Z15\r\nM05\r\nM30\r\n%";
 
 // More passes than this are refused before any text is built: a tiny step against a large
-// depth would otherwise run for minutes and fill memory.
+// depth would otherwise run for minutes and fill memory. The quotient depth / step itself is
+// judged, so a count far beyond 32 bits is refused too, and a negative one of the same size.
 inline constexpr std::int32_t kMaxPassCount = 10'000;
 
 // The six parameter boxes, top to bottom.
@@ -41,8 +55,9 @@ struct MissingInput {
     ParameterBox box;
 };
 
+// Depth / step, whose whole part is beyond kMaxPassCount in magnitude.
 struct TooManyPasses {
-    std::int32_t passCount;
+    double quotient;
 };
 
 struct ContourProgram {

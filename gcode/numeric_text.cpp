@@ -13,32 +13,6 @@
 
 namespace gcode {
 
-int CompareText(std::string_view a, std::string_view b) {
-    const std::size_t common = std::min(a.size(), b.size());
-    const int bytes = common == 0 ? 0 : std::memcmp(a.data(), b.data(), common);
-    if (bytes != 0) return bytes < 0 ? -1 : 1;
-    if (a.size() == b.size()) return 0;
-    return a.size() < b.size() ? -1 : 1;
-}
-
-std::size_t TextLength(std::string_view text) {
-    return text.size();
-}
-
-Text JoinTexts(std::initializer_list<std::string_view> pieces) {
-    std::size_t total = 0;
-    for (std::string_view piece : pieces) total += piece.size();
-    Text joined;
-    joined.reserve(total);
-    for (std::string_view piece : pieces) joined.append(piece);
-    return joined;
-}
-
-std::vector<std::byte> TextToBytes(std::string_view text) {
-    const auto* first = reinterpret_cast<const std::byte*>(text.data());
-    return std::vector<std::byte>(first, first + text.size());
-}
-
 // ---------------------------------------------------------------------------------------------
 // TextToNumber
 
@@ -236,6 +210,8 @@ constexpr std::array<u128, N> PowersOf(unsigned base) {
 constexpr auto kPow10 = PowersOf<39>(10);  // 10^38 is the largest below 2^128
 constexpr auto kPow5 = PowersOf<56>(5);    // 5^55 is the largest below 2^128
 
+constexpr std::uint64_t k10To12 = 1'000'000'000'000;
+constexpr std::uint64_t k10To13 = 10'000'000'000'000;
 constexpr std::uint64_t k10To16 = 10'000'000'000'000'000;
 constexpr std::uint64_t k10To17 = 100'000'000'000'000'000;
 
@@ -245,11 +221,12 @@ int DecimalDigitCount(u128 v) {
     return guess + (v >= kPow10[static_cast<std::size_t>(guess)] ? 1 : 0);
 }
 
-// A positive value as 17 decimal digits d1 d2 … d17 (d1 not 0) and the decimal exponent of d1.
-struct Digits17 {
-    char digits[32];  // 17 digits and room to copy 16 bytes from any of the first 13
-    int exponent;
-    int length;  // the digits from here on are zeros; 17 when not known
+// The significant digits of a positive value: all of them when they are 13 or fewer, otherwise
+// the value rounded half up to 17 digits.
+struct Decimal {
+    std::uint64_t digits;  // no trailing zeros when exact; 10^16 <= digits < 10^17 when rounded
+    int count;             // how many digits: 1 to 13 exact ones, or 17 rounded ones
+    int exponent;          // the decimal exponent of the first digit
 };
 
 constexpr char kDigitPairs[] =
@@ -268,8 +245,8 @@ void WriteDigits(std::uint64_t value, int count, char* out) {
 
 // The exact value m * 2^e as a decimal integer N * 10^-k, when N fits in 128 bits: that is
 // every value whose expansion ends early, which covers whole numbers, the sums the generator
-// forms and float steps times a pass number. Rounds half up to 17 digits.
-bool ExactDigits17(std::uint64_t m, int e, Digits17& out) {
+// forms and float steps times a pass number.
+bool ExactDecimal(std::uint64_t m, int e, Decimal& out) {
     const int trailingZeros = std::countr_zero(m);
     m >>= trailingZeros;
     e += trailingZeros;
@@ -289,78 +266,79 @@ bool ExactDigits17(std::uint64_t m, int e, Digits17& out) {
     }
     const int count = DecimalDigitCount(n);
     out.exponent = count - 1 - k;
-    if (count <= 17) {  // no rounding: the digits of n, then zeros
-        // n ends in a zero digit only when it is a whole number (k is 0); drop those zeros.
+    if (count <= 13) {  // short enough to need no rounding at all
+        // m is odd, so n ends in a zero digit only when it is a whole number (k is 0).
         auto exact = static_cast<std::uint64_t>(n);
         int length = count;
-        for (; exact % 10 == 0; exact /= 10) --length;
-        std::memset(out.digits, '0', sizeof out.digits);
-        WriteDigits(exact, length, out.digits);
-        out.length = length;
+        if (k == 0) {
+            for (; exact % 10 == 0; exact /= 10) --length;
+        }
+        out.digits = exact;
+        out.count = length;
         return true;
     }
-    out.length = 17;
-    const u128 unit = kPow10[static_cast<std::size_t>(count - 17)];
-    auto digits = static_cast<std::uint64_t>(n / unit);
-    const u128 rest = n % unit;
-    if (rest >= unit - rest) ++digits;  // the rest is half a unit or more
-    if (digits == k10To17) {
-        digits = k10To16;
+    out.count = 17;
+    if (count <= 17) {  // no rounding: the digits of n, then zeros
+        out.digits = static_cast<std::uint64_t>(n * kPow10[static_cast<std::size_t>(17 - count)]);
+        return true;
+    }
+    const int drop = count - 17;
+    std::uint64_t kept;
+    bool halfOrMore;
+    if (k > 0) {
+        // N / 10^drop == m * 5^(k - drop) / 2^drop: a shift where a 128-bit division would be.
+        // m has at most 16 digits, so the digits of 5^k outnumber those dropped: drop < k.
+        const u128 scaled = u128{m} * kPow5[static_cast<std::size_t>(k - drop)];
+        kept = static_cast<std::uint64_t>(scaled >> drop);
+        halfOrMore = ((scaled >> (drop - 1)) & 1) != 0;
+    } else {
+        const u128 unit = kPow10[static_cast<std::size_t>(drop)];
+        kept = static_cast<std::uint64_t>(n / unit);
+        const u128 rest = n % unit;
+        halfOrMore = rest >= unit - rest;
+    }
+    out.digits = kept + (halfOrMore ? 1 : 0);
+    if (out.digits == k10To17) {
+        out.digits = k10To16;
         ++out.exponent;
     }
-    // Two independent halves shorten the chain of divisions.
-    WriteDigits(digits / 100'000'000, 9, out.digits);
-    WriteDigits(digits % 100'000'000, 8, out.digits + 9);
     return true;
 }
 
-// The digit strings below are also read and written eight bytes at a time.
+// The digit strings below are read eight bytes at a time.
 static_assert(std::endian::native == std::endian::little);
 constexpr std::uint64_t kAsciiZeros = 0x3030303030303030;
 
-// Second rounding, half up, looking only at the 17 digits: the 14th decides. Returns how many
-// of the 13 digits remain once trailing zeros are dropped (at least one).
-std::size_t RoundTo13Digits(char* digits, int& exponent) {
-    const bool up = digits[13] >= '5';
-    if (up && digits[12] == '9') {
-        int i = 12;
-        for (; i >= 0 && digits[i] == '9'; --i) digits[i] = '0';
-        if (i >= 0) {
-            ++digits[i];
-        } else {  // 9.999… carried out of the first digit
-            digits[0] = '1';
-            ++exponent;
-        }
-    } else {
-        digits[12] = static_cast<char>(digits[12] + up);  // no branch on the common path
-    }
-    std::size_t significant = 13;
-    while (significant > 1 && digits[significant - 1] == '0') --significant;
-    return significant;
+// Eight ASCII digits, the first in the lowest byte, as their number.
+std::uint64_t EightDigits(std::uint64_t word) {
+    word -= kAsciiZeros;
+    word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FF;      // pairs
+    word = (word * 100 + (word >> 16)) & 0x0000FFFF0000FFFF;    // fours
+    return (word * 10000 + (word >> 32)) & 0x00000000FFFFFFFF;  // eight
 }
 
-// Reads what std::to_chars writes in scientific form into `out`: "d" or "d.ddd…" (up to 17
-// digits), then e±XX or e±XXX. Missing digits become zeros.
-void ParseScientific(const char* text, const char* end, Digits17& out) {
+// Reads what std::to_chars writes in scientific form: "d" or "d.ddd…" (up to 17 digits), then
+// e±XX or e±XXX. Missing digits count as zeros.
+Decimal ParseScientific(const char* text, const char* end) {
     const bool threeExponentDigits = end[-5] == 'e';
     const char* e = end - (threeExponentDigits ? 5 : 4);
     const int twoDigits = (e[2] - '0') * 10 + (e[3] - '0');
     const int exponent = threeExponentDigits ? twoDigits * 10 + (e[4] - '0') : twoDigits;
-    out.exponent = e[1] == '-' ? -exponent : exponent;
-    out.length = 17;
     // The buffer is 32 bytes, so the 16 bytes after the point can always be read; the bytes
     // beyond the last digit are masked to zeros, eight at a time.
     const auto fractionDigits = static_cast<unsigned>(e == text + 1 ? 0 : e - text - 2);
-    out.digits[0] = text[0];
+    std::uint64_t halves[2];
     for (unsigned half = 0; half < 2; ++half) {
         const unsigned kept = std::min(std::max(fractionDigits, 8 * half) - 8 * half, 8u);
         const std::uint64_t keep =
             kept == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * kept)) - 1;
         std::uint64_t word;
         std::memcpy(&word, text + 2 + 8 * half, 8);
-        word = (word & keep) | (kAsciiZeros & ~keep);
-        std::memcpy(out.digits + 1 + 8 * half, &word, 8);
+        halves[half] = EightDigits((word & keep) | (kAsciiZeros & ~keep));
     }
+    const std::uint64_t first = static_cast<std::uint64_t>(text[0] - '0');
+    return {first * k10To16 + halves[0] * 100'000'000 + halves[1], 17,
+            e[1] == '-' ? -exponent : exponent};
 }
 
 // Every other value. For a normal double the shortest digits S that read back as v (at most
@@ -368,21 +346,110 @@ void ParseScientific(const char* text, const char* end, Digits17& out) {
 // So the value rounded to 13 digits is S rounded to 13 digits, unless S's 14th to 17th digits
 // lie within 12 of 5000; only then, about once in fifty, are the correctly rounded 17 digits
 // fetched. Their ties go to even, but a value exactly halfway at the 17th digit has an
-// 18-digit expansion, which ExactDigits17 always handles, so here nearest and half up agree.
+// 18-digit expansion, which ExactDecimal always handles, so here nearest and half up agree.
 // A subnormal has fewer significant bits, so it always takes the 17 digits.
-void RoundedDigits17(double v, bool subnormal, Digits17& out) {
+Decimal RoundedDigits17(double v, bool subnormal) {
     char buffer[32];
     if (!subnormal) {
         const auto shortest =
             std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific);
-        ParseScientific(buffer, shortest.ptr, out);
-        const char* d = out.digits;
-        const bool nearHalf = (d[13] == '4' && d[14] == '9') || (d[13] == '5' && d[14] == '0');
-        if (!nearHalf) return;
+        const Decimal digits = ParseScientific(buffer, shortest.ptr);
+        const std::uint64_t fourteenthAndFifteenth = digits.digits / 100 % 100;
+        if (fourteenthAndFifteenth != 49 && fourteenthAndFifteenth != 50) return digits;
     }
     const auto exact =
         std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific, 16);
-    ParseScientific(buffer, exact.ptr, out);
+    return ParseScientific(buffer, exact.ptr);
+}
+
+// A value as its text needs it: the sign and the 13 significant digits, or the whole text
+// when the value has a fixed one (zero, the infinities, not-a-number).
+struct DecimalForm {
+    std::string_view fixedText;  // empty unless the value has a fixed text
+    bool negative;
+    char digits[32];  // 13 digits, zeros after the significant ones, and room to copy 16 bytes
+    int exponent;     // decimal exponent of the first digit
+    std::size_t significant;
+};
+
+// Eight decimal digits of a value below 10^8 as ASCII, the first in the lowest byte: the
+// value is split into halves, quarters and single digits side by side in one word, with
+// multiplications by reciprocals instead of a chain of divisions.
+std::uint64_t EightDigitText(std::uint32_t value) {
+    // Two lanes of four digits, then four of two (x * 10486 >> 20 is x / 100 below 10^4), then
+    // eight of one (x * 103 >> 10 is x / 10 below 100).
+    std::uint64_t v = (value / 10'000) | (std::uint64_t{value % 10'000} << 32);
+    std::uint64_t high = ((v * 10'486) >> 20) & 0x0000007F0000007F;
+    v = high | ((v - high * 100) << 16);
+    high = ((v * 103) >> 10) & 0x000F000F000F000F;
+    v = high | ((v - high * 10) << 8);
+    return v + kAsciiZeros;
+}
+
+// How many ASCII zero digits end the first `count` bytes of a word of digits.
+int TrailingZeroDigits(std::uint64_t text, int count) {
+    const std::uint64_t nonZero = (text ^ kAsciiZeros) << (64 - 8 * count);
+    return nonZero == 0 ? count : std::countl_zero(nonZero) / 8;
+}
+
+// The digits of the text: exact ones as they are, 17 rounded ones rounded a second time, half
+// up at the 14th digit, with the trailing zeros of the 13 then dropped.
+void TextDigits(Decimal decimal, DecimalForm& form) {
+    form.exponent = decimal.exponent;
+    if (decimal.count <= 13) {
+        std::memcpy(form.digits, "0000000000000000", 16);
+        WriteDigits(decimal.digits, decimal.count, form.digits);
+        form.significant = static_cast<std::size_t>(decimal.count);
+        return;
+    }
+    std::uint64_t digits = (decimal.digits + 5000) / 10000;
+    if (digits == k10To13) {  // 9.999…95 and above carried out of the first digit
+        digits = k10To12;
+        ++form.exponent;
+    }
+    const std::uint64_t first5 =
+        EightDigitText(static_cast<std::uint32_t>(digits / 100'000'000)) >> 24;
+    const std::uint64_t last8 = EightDigitText(static_cast<std::uint32_t>(digits % 100'000'000));
+    std::memcpy(form.digits, &first5, 8);
+    std::memcpy(form.digits + 5, &last8, 8);
+    const int zeros = TrailingZeroDigits(last8, 8);
+    form.significant =
+        static_cast<std::size_t>(zeros < 8 ? 13 - zeros : 5 - TrailingZeroDigits(first5, 5));
+}
+
+DecimalForm Decompose(double value) {
+    DecimalForm form{};
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const bool negative = (bits >> 63) != 0;
+    const auto biasedExponent = static_cast<int>((bits >> 52) & 0x7FF);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+
+    if (biasedExponent == 0x7FF) {
+        if (fraction == 0) {
+            form.fixedText = negative ? "-1.#INF" : "1.#INF";
+        } else if (negative && fraction == std::uint64_t{1} << 51) {
+            // The not-a-number that invalid operations produce: sign set, only the quiet bit.
+            form.fixedText = "-1.#IND";
+        } else {
+            form.fixedText = negative ? "-1.#QNAN" : "1.#QNAN";
+        }
+        return form;
+    }
+    if (biasedExponent == 0 && fraction == 0) {
+        form.fixedText = "0";
+        return form;
+    }
+
+    form.negative = negative;
+    const std::uint64_t significand =
+        biasedExponent == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+    const int binaryExponent = (biasedExponent == 0 ? 1 : biasedExponent) - 1075;
+    Decimal decimal;
+    if (!ExactDecimal(significand, binaryExponent, decimal)) {
+        decimal = RoundedDigits17(std::abs(value), biasedExponent == 0);
+    }
+    TextDigits(decimal, form);
+    return form;
 }
 
 char* WriteFixed(char* out, std::string_view text) {
@@ -390,62 +457,68 @@ char* WriteFixed(char* out, std::string_view text) {
     return out + text.size();
 }
 
-}  // namespace
-
-char* WriteNumberText(double value, char* out) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    const bool negative = (bits >> 63) != 0;
-    const auto biasedExponent = static_cast<int>((bits >> 52) & 0x7FF);
-    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-
-    if (biasedExponent == 0x7FF) {
-        if (fraction == 0) return WriteFixed(out, negative ? "-1.#INF" : "1.#INF");
-        // The not-a-number that invalid operations produce: sign set, only the quiet bit.
-        if (negative && fraction == std::uint64_t{1} << 51) return WriteFixed(out, "-1.#IND");
-        return WriteFixed(out, negative ? "-1.#QNAN" : "1.#QNAN");
-    }
-    if (biasedExponent == 0 && fraction == 0) return WriteFixed(out, "0");
-
-    const std::uint64_t significand =
-        biasedExponent == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
-    const int binaryExponent = (biasedExponent == 0 ? 1 : biasedExponent) - 1075;
-    Digits17 d{};
-    if (!ExactDigits17(significand, binaryExponent, d)) {
-        RoundedDigits17(std::abs(value), biasedExponent == 0, d);
-    }
-
-    char* digits = d.digits;
-    int exponent = d.exponent;
-    const std::size_t significant =
-        d.length <= 13 ? static_cast<std::size_t>(d.length) : RoundTo13Digits(digits, exponent);
-
-    // Every piece is stored with a fixed size, past its end where need be (the caller gives
-    // kNumberTextRoom bytes), and the end pointer then says how much of it is text.
-    if (negative) *out++ = '-';
-    if (exponent >= 0 && exponent <= 12) {  // ddd or ddd.ddd
+// The digits of a form as a plain decimal, sign not included. The digits up to the 13th are
+// zeros after the significant ones; the pieces are stored with fixed sizes, past the end of
+// the text where need be, and the end pointer says how much of it is text.
+char* WritePlainDigits(const DecimalForm& form, char* out) {
+    const char* digits = form.digits;
+    const int exponent = form.exponent;
+    const std::size_t significant = form.significant;
+    if (exponent >= 0) {  // ddd or ddd.ddd
         const auto whole = static_cast<std::size_t>(exponent) + 1;
+        if (whole > 13) {  // all 13 digits before the point, then zeros
+            std::memcpy(out, digits, 16);
+            std::memset(out + 13, '0', whole - 13);
+            return out + whole;
+        }
         std::memcpy(out, digits, 16);
         if (significant <= whole) return out + whole;
         out[whole] = '.';
         std::memcpy(out + whole + 1, digits + whole, 16);
         return out + significant + 1;
     }
-    if (exponent < 0 && exponent >= -4) {  // 0.ddd to 0.000ddd
-        const auto zeros = static_cast<std::size_t>(-exponent - 1);
+    const auto zeros = static_cast<std::size_t>(-exponent - 1);  // 0.ddd, 0.0ddd, …
+    if (zeros <= 3) {
         std::memcpy(out, "0.000", 5);
-        std::memcpy(out + 2 + zeros, digits, 16);
-        return out + 2 + zeros + significant;
+    } else {
+        std::memcpy(out, "0.", 2);
+        std::memset(out + 2, '0', zeros);
     }
+    std::memcpy(out + 2 + zeros, digits, 16);
+    return out + 2 + zeros + significant;
+}
+
+}  // namespace
+
+char* WriteNumberText(double value, char* out) {
+    const DecimalForm form = Decompose(value);
+    if (!form.fixedText.empty()) return WriteFixed(out, form.fixedText);
+    if (form.negative) *out++ = '-';
+    const int exponent = form.exponent;
+    if (exponent >= -4 && exponent <= 12) return WritePlainDigits(form, out);
     // d.dddddddddddde±NNN
+    const char* digits = form.digits;
     out[0] = digits[0];
     out[1] = '.';
     std::memcpy(out + 2, digits + 1, 12);
-    out += significant > 1 ? significant + 1 : 1;
+    out += form.significant > 1 ? form.significant + 1 : 1;
     const auto magnitude = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
     out[0] = 'e';
     out[1] = exponent < 0 ? '-' : '+';
     WriteDigits(magnitude, 3, out + 2);
     return out + 5;
+}
+
+char* WritePlainNumberText(double value, char* out) {
+    const DecimalForm form = Decompose(value);
+    if (!form.fixedText.empty()) return WriteFixed(out, form.fixedText);
+    if (form.negative) *out++ = '-';
+    return WritePlainDigits(form, out);
+}
+
+Text NumberToPlainText(double value) {
+    char buffer[kMaxPlainNumberTextLength + kPlainNumberTextSlack];
+    return Text(buffer, WritePlainNumberText(value, buffer));
 }
 
 Text NumberToText(double value) {

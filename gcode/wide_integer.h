@@ -1,4 +1,8 @@
-// 128-bit unsigned arithmetic for exact decimal and binary rounding inside the core.
+// 128-bit unsigned arithmetic for exact decimal and binary rounding inside the core: the type
+// and the width of a value in bits. Internal to gcode/; no state, no checks.
+//
+//   BitWidth(u128{1} << 100)   -> 101
+//   BitWidth(0)                -> 0
 #pragma once
 
 #include <bit>

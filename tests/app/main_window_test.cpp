@@ -12,7 +12,7 @@
 
 #include "app/text_codec.h"
 #include "support/modal_script.h"
-#include "worked_examples.h"
+#include "support/reference_programs.h"
 
 namespace {
 
@@ -188,14 +188,14 @@ class MainWindowTest : public QObject {
     void enterGeneratesTheReferenceProgramAndMakesSaveTheDefault() {
         FillReferenceParameters();
         Press(Qt::Key_Enter, Qt::KeypadModifier);
-        QCOMPARE(window_->ReadProgramBox(), gcode::Text(kSquareWorkedExample));
+        QCOMPARE(window_->ReadProgramBox(), gcode::Text(kSquareReferenceProgram));
         QCOMPARE(window_->ReadProgramBox().size(), 237u);
         QCOMPARE(ProgramBox()->textCursor().position(), 0);
         QVERIFY(Save()->isDefault());
         QVERIFY(!Generate()->isDefault());
         // A second click writes the same text again.
         Generate()->click();
-        QCOMPARE(window_->ReadProgramBox(), gcode::Text(kSquareWorkedExample));
+        QCOMPARE(window_->ReadProgramBox(), gcode::Text(kSquareReferenceProgram));
     }
 
     void enterPressesTheDefaultButtonNotTheFocusedOne() {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "gcode/contour_generator.h"
-#include "worked_examples.h"
+#include "support/reference_programs.h"
 
 namespace {
 
@@ -96,13 +96,13 @@ TEST_F(CommandLineTest, WritesTheReferenceProgramsByteForByte) {
         const char* program;
     };
     const Case cases[] = {
-        {kSquare, kSquareWorkedExample},
-        {With(kSquare, {"--radius", "10"}), kArcWorkedExample},
+        {kSquare, kSquareReferenceProgram},
+        {With(kSquare, {"--radius", "10"}), kArcReferenceProgram},
         // Typed as the boxes take them: full-width digits, units, an exponent, a blank, "=".
         {{"--length", "１００", "--width=60毫米", "--depth", " 1mm", "--step", "0.5", "--tool",
           "６", "--radius", "1e1"},
-         kArcWorkedExample},
-        {{"--tool", "6", "--depth", "1", "--width", "60", "--length", "100"}, kSquareWorkedExample},
+         kArcReferenceProgram},
+        {{"--tool", "6", "--depth", "1", "--width", "60", "--length", "100"}, kSquareReferenceProgram},
     };
     for (const Case& c : cases) {
         const Outcome outcome = Run(c.arguments);
@@ -218,11 +218,11 @@ TEST_F(CommandLineTest, WritesTheFileWholeOrKeepsWhatWasThere) {
     const Outcome replaced = Run(With(kSquare, {"-o", file.string()}));
     EXPECT_EQ(replaced.status, 0) << replaced.err;
     EXPECT_EQ(replaced.out, "");
-    EXPECT_EQ(Contents(file), kSquareWorkedExample);
+    EXPECT_EQ(Contents(file), kSquareReferenceProgram);
 
     // A refused generation leaves the file as it is.
     EXPECT_EQ(Run({"--width", "1", "--depth", "1", "-o", file.string()}).status, 3);
-    EXPECT_EQ(Contents(file), kSquareWorkedExample);
+    EXPECT_EQ(Contents(file), kSquareReferenceProgram);
 
     const fs::path missing = work_ / "missing" / "part.nc";
     const Outcome intoMissing = Run(With(kSquare, {"-o", missing.string()}));
@@ -258,7 +258,7 @@ TEST_F(CommandLineTest, RunsWithoutADisplayAndWithoutQt) {
     const std::string program = std::getenv("CONTOUR_CLI");
     const Outcome outcome = Run(kSquare, "", program, "env -u DISPLAY -u WAYLAND_DISPLAY ");
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(outcome.out, kSquareWorkedExample);
+    EXPECT_EQ(outcome.out, kSquareReferenceProgram);
     const Outcome libraries = Run({program}, "", "ldd");
     EXPECT_EQ(libraries.status, 0);
     EXPECT_NE(libraries.out.find("libc.so"), std::string::npos);
@@ -275,7 +275,7 @@ TEST_F(CommandLineTest, WithoutAWindowProgramNoArgumentsIsAUsageError) {
 
 TEST_F(CommandLineTest, InspectReportsFiguresAndProblems) {
     const fs::path good = work_ / "good.nc";
-    Put(good, kSquareWorkedExample);
+    Put(good, kSquareReferenceProgram);
     const Outcome clean = Run({"--inspect", good.string()});
     EXPECT_EQ(clean.status, 0) << clean.err;
     EXPECT_EQ(clean.out,

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "worked_examples.h"
+#include "gcode/messages.h"
+#include "support/reference_programs.h"
 
 namespace gcode {
 namespace {
@@ -55,21 +56,21 @@ std::vector<std::string> FirstPass(const Text& text) {
     return pass;
 }
 
-TEST(ContourGenerator, WorkedExamplesAreByteExact) {
+TEST(ContourGenerator, ReferenceProgramsAreByteExact) {
     const auto square = Program(Inputs("100", "60", "1", "0.5", "6", "0"));
-    EXPECT_EQ(square.text, kSquareWorkedExample);
+    EXPECT_EQ(square.text, kSquareReferenceProgram);
     EXPECT_EQ(square.text.size(), 237u);
     EXPECT_EQ(square.passCount, 2);
 
     const auto arcs = Program(Inputs("100", "60", "1", "0.5", "6", "10"));
-    EXPECT_EQ(arcs.text, kArcWorkedExample);
+    EXPECT_EQ(arcs.text, kArcReferenceProgram);
     EXPECT_EQ(arcs.text.size(), 374u);
 
     // Full-width digits and point read as their ASCII forms; fractions of millimetres are cut.
     EXPECT_EQ(Program(Inputs("\xA3\xB1\xA3\xB0\xA3\xB0", "60.9", " 1", "\xA3\xB0\xA3\xAE\xA3\xB5",
                              "6", "10mm"))
                   .text,
-              kArcWorkedExample);
+              kArcReferenceProgram);
     // The same inputs always give the same text.
     EXPECT_EQ(Program(Inputs("100", "60", "1", "0.5", "6", "10")).text, arcs.text);
 }
@@ -132,7 +133,7 @@ TEST(ContourGenerator, ToolRadiusIsHalfTheTypedDiameterAndArcsMeetTheEdges) {
           "G01 X101 Y2", "G02 X99 Y0 R2", "G01 X2 Y0", "G02 X0 Y2 R2"}},
         {"6", "0.9", {"G01 Z-0.5", "G01 X0 Y66", "G01 X106 Y66", "G01 X106 Y0", "G01 X0 Y0"}},
         {"6", "", {"G01 Z-0.5", "G01 X0 Y66", "G01 X106 Y66", "G01 X106 Y0", "G01 X0 Y0"}},
-        // A corner radius beyond half the width is not checked: the formulas as they stand.
+        // A corner radius beyond half the width is not checked: the arcs overlap the straights.
         {"2",
          "40",
          {"G01 Z-0.5", "G01 X0 Y21", "G02 X41 Y62 R41", "G01 X61 Y62", "G02 X102 Y21 R41",
@@ -177,26 +178,90 @@ TEST(ContourGenerator, NegativeDepthsGiveWellFormedZWords) {
     EXPECT_EQ(program.text.find("Z--"), Text::npos);
 }
 
-TEST(ContourGenerator, RefusesMoreThanTenThousandPassesBeforeBuilding) {
-    const auto outcome = [](const char* depth, const char* step) {
-        return GenerateContourProgram(Inputs("100", "60", depth, step, "6", "10"));
+// The bound is judged on the quotient itself: cut to 32 bits first, a huge count would wrap
+// into a small one (838, 499 or no pass at all for the first three rows).
+TEST(ContourGenerator, RefusesQuotientsBeyondTenThousandPassesBeforeTheyWrap) {
+    const struct {
+        const char* depth;
+        const char* step;
+        bool refused;
+        std::int32_t passes;  // when not refused
+    } cases[] = {
+        {"5000", "1.164153e-6", true, 0},
+        {"4294968", "0.001", true, 0},
+        {"2147483647", "0.5", true, 0},
+        {"10001", "1", true, 0},
+        {"1000", "1e-30", true, 0},
+        {"1", "1e-9", true, 0},
+        {"-10001", "1", true, 0},  // a negative quotient of the same size
+        {"-2147483648", "0.5", true, 0},
+        {"10000", "1", false, 10'000},
+        {"5000", "0.5", false, 10'000},
+        {"10000.9", "1", false, 10'000},  // the depth is cut to 10000 first
+        {"20001", "2", false, 10'000},    // 10000.5
+        {"100009", "10", false, 10'000},  // 10000.9
+        {"-10000", "1", false, 0},        // a negative count mills nothing
+        {"1", "0", false, 0},             // an infinite quotient
+        {"0", "0", false, 0},             // not a number
+        {"1", "1e-45", true, 0},          // a subnormal step
+        {"0", "1e-45", false, 0},
     };
-    ASSERT_TRUE(std::holds_alternative<TooManyPasses>(outcome("10001", "1")));
-    EXPECT_EQ(std::get<TooManyPasses>(outcome("10001", "1")).passCount, 10'001);
-    EXPECT_GT(std::get<TooManyPasses>(outcome("1", "1e-9")).passCount, kMaxPassCount);
-    // A quotient beyond 2^63 truncates to 0: no pass, no refusal.
-    EXPECT_EQ(std::get<ContourProgram>(outcome("1000", "1e-30")).passCount, 0);
-    EXPECT_EQ(std::get<ContourProgram>(outcome("10000", "1")).passCount, 10'000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.depth) + " / " + c.step);
+        const auto outcome =
+            GenerateContourProgram(Inputs("100", "60", c.depth, c.step, "6", "10"));
+        ASSERT_EQ(std::holds_alternative<TooManyPasses>(outcome), c.refused);
+        if (c.refused) {
+            EXPECT_GE(std::abs(std::get<TooManyPasses>(outcome).quotient), kMaxPassCount + 1.0);
+        } else {
+            EXPECT_EQ(std::get<ContourProgram>(outcome).passCount, c.passes);
+        }
+    }
+}
+
+TEST(ContourGenerator, WritesEveryDepthInPlainDecimalForm) {
+    const auto program = Program(Inputs("100", "60", "1", "0.0001", "6", "0"));
+    EXPECT_EQ(program.passCount, 10'000);
+    const auto depths = DepthLines(program.text);
+    ASSERT_EQ(depths.size(), 10'000u);
+    EXPECT_EQ(depths.front(), "G01 Z-0.00009999999747379");
+    EXPECT_EQ(depths[1], "G01 Z-0.0001999999949476");
+    EXPECT_EQ(depths.back(), "G01 Z-0.9999999747379");
+    EXPECT_EQ(program.text.find('e'), Text::npos);
+
+    // The largest depths: a whole depth near 2^31 in no more than 10000 passes.
+    const auto deep = Program(Inputs("100", "60", "2147483647", "214748.37", "6", "0"));
+    EXPECT_EQ(deep.passCount, 9'999);
+    EXPECT_EQ(DepthLines(deep.text).back(), "G01 Z-2147269001.625");
+}
+
+// The examples at the top of contour_generator.h and messages.h.
+TEST(ContourGenerator, HeaderExamplesHold) {
+    const auto square = Program(Inputs("100", "60", "1", "0.5", "6", "0"));
+    EXPECT_EQ(square.passCount, 2);
+    EXPECT_EQ(square.text.size(), 237u);
+    EXPECT_EQ(FirstPass(square.text),
+              (std::vector<std::string>{"G01 Z-0.5", "G01 X0 Y66", "G01 X106 Y66", "G01 X106 Y0",
+                                        "G01 X0 Y0"}));
+    const auto fine = Program(Inputs("100", "60", "1", "0.0001", "6", "0"));
+    EXPECT_EQ(fine.passCount, 10'000);
+    EXPECT_EQ(DepthLines(fine.text).front(), "G01 Z-0.00009999999747379");
+    EXPECT_EQ(Program(Inputs("100", "60", "5000", "0.5", "6", "10")).passCount, 10'000);
+    const auto refused = GenerateContourProgram(Inputs("100", "60", "5001", "0.5", "6", "10"));
+    EXPECT_EQ(std::get<TooManyPasses>(refused).quotient, 10'002.0);
+    const auto missing = GenerateContourProgram(Inputs("100", "", "1", "0.5", "6", "0"));
+    EXPECT_EQ(std::get<MissingInput>(missing).box, ParameterBox::Width);
+
+    EXPECT_EQ(kMissingInputMessage, "请填全信息！");
+    EXPECT_EQ(TooManyPassesMessage(), "下刀次数超过10000，请加大下刀量！");
 }
 
 TEST(ExtendedQuotient, RoundsTo64BitsThenToDouble) {
     // The exact quotient 2303051658432301.75 rounds directly to ...301.5, but through a 64-bit
-    // significand to ...302: the wrapped pass count is 3886, not 3885.
+    // significand to ...302.
     const float step = 0x1.94c708p-21f;
     EXPECT_EQ(ExtendedQuotient(1736401420, step), 2303051658432302.0);
     EXPECT_NE(static_cast<double>(1736401420) / static_cast<double>(step), 2303051658432302.0);
-    EXPECT_EQ(Program(Inputs("100", "60", "1736401420", "7.53956783e-07", "6", "0")).passCount,
-              3886);
 
     EXPECT_EQ(ExtendedQuotient(1, 0.5f), 2.0);
     EXPECT_EQ(ExtendedQuotient(-3, 0.5f), -6.0);

@@ -1,6 +1,6 @@
-// NumberToText against a slow, obviously correct oracle: the full decimal expansion of the
-// double by big-integer arithmetic, rounded half up as digit strings, on a million seeded
-// values from every part of the range.
+// NumberToText and NumberToPlainText against a slow, obviously correct oracle: the full decimal
+// expansion of the double by big-integer arithmetic, rounded half up as digit strings, on a
+// million seeded values from every part of the range.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -75,11 +75,15 @@ void RoundHalfUp(std::string& digits, int& exponent, std::size_t count) {
         }
         digits[i] = '0';
     }
-    digits = "1" + std::string(count - 1, '0');
+    digits.assign(count, '0');
+    digits[0] = '1';
     ++exponent;
 }
 
-std::string OracleText(double value) {
+// The form in which a number is written.
+enum class Form { ExponentBeyondRange, AlwaysPlain };
+
+std::string OracleText(double value, Form form = Form::ExponentBeyondRange) {
     if (std::isinf(value)) return value > 0 ? "1.#INF" : "-1.#INF";
     if (value == 0) return "0";
     const std::string sign = value < 0 ? "-" : "";
@@ -104,7 +108,7 @@ std::string OracleText(double value) {
     RoundHalfUp(digits, exponent, 13);
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
-    if (exponent >= 13 || exponent < -4) {
+    if (form == Form::ExponentBeyondRange && (exponent >= 13 || exponent < -4)) {
         const std::string mantissa =
             digits.size() > 1 ? digits.substr(0, 1) + "." + digits.substr(1) : digits;
         char exponentText[16];
@@ -126,6 +130,8 @@ TEST(NumberToTextOracle, OracleAgreesWithHandCheckedValues) {
     EXPECT_EQ(OracleText(std::numeric_limits<double>::denorm_min()), "4.940656458412e-324");
     EXPECT_EQ(OracleText(-1234567890122.5), "-1234567890123");
     EXPECT_EQ(OracleText(0.000099999999999999), "0.0001");
+    EXPECT_EQ(OracleText(99999999999999.0, Form::AlwaysPlain), "100000000000000");
+    EXPECT_EQ(OracleText(static_cast<double>(0.0001f), Form::AlwaysPlain), "0.00009999999747379");
 }
 
 // A value m * 2^-k whose exact expansion m * 5^k has exactly `digits` digits, so that the
@@ -203,6 +209,15 @@ TEST(NumberToTextOracle, AgreesOnAMillionSeededValues) {
                           << ", expected " << expected;
         }
         ASSERT_LE(actual.size(), gcode::kMaxNumberTextLength);
+
+        const std::string plainExpected = OracleText(value, Form::AlwaysPlain);
+        const std::string plain = gcode::NumberToPlainText(value);
+        if (plain != plainExpected) {
+            ++mismatches;
+            ADD_FAILURE() << "value " << std::hexfloat << value << ": got plain " << plain
+                          << ", expected " << plainExpected;
+        }
+        ASSERT_LE(plain.size(), gcode::kMaxPlainNumberTextLength);
     }
 }
 

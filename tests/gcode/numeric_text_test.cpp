@@ -9,6 +9,8 @@
 #include <limits>
 #include <string>
 
+#include "gcode/wide_integer.h"
+
 namespace gcode {
 namespace {
 
@@ -121,6 +123,74 @@ TEST(NumberToText, IgnoresLocaleAndRoundingMode) {
     EXPECT_EQ(third, "0.6666666666667");
     EXPECT_EQ(big, "1.234567890123e+014");
     EXPECT_EQ(step, "0.3000000044703");
+}
+
+// The same digits as NumberToText, never an exponent: G-code has none.
+TEST(NumberToPlainText, WritesTheSameDigitsWithoutAnExponent) {
+    const NumberCase cases[] = {
+        {static_cast<double>(0.0001f), "0.00009999999747379"},
+        {-static_cast<double>(0.0001f), "-0.00009999999747379"},
+        {0.00001, "0.00001"},
+        {-0.00005, "-0.00005"},
+        {0.0001, "0.0001"},
+        {std::ldexp(1.0, -20), "0.0000009536743164063"},
+        {10000000000000.0, "10000000000000"},
+        {99999999999999.0, "100000000000000"},
+        {123456789012345.0, "123456789012300"},
+        {1e21, "1000000000000000000000"},
+        {-2147483648.0, "-2147483648"},
+        {static_cast<double>(0.173f) * 339, "58.6469976157"},
+        {static_cast<double>(std::numeric_limits<float>::denorm_min()),
+         "0.000000000000000000000000000000000000000000001401298464325"},
+        {0.0, "0"},
+        {-0.0, "0"},
+        {kInf, "1.#INF"},
+        {-kInf, "-1.#INF"},
+    };
+    for (const auto& [value, text] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(NumberToPlainText(value), text);
+    }
+    // Wherever NumberToText writes no exponent, both texts agree.
+    for (const auto& [value, text] : kNumberCases) {
+        if (std::string_view(text).find('e') == std::string_view::npos) {
+            EXPECT_EQ(NumberToPlainText(value), text);
+        }
+    }
+}
+
+TEST(NumberToPlainText, LongestTextsFitTheirRoomAndTheSlackIsKept) {
+    const double smallest = std::numeric_limits<double>::denorm_min();
+    const double largest = std::numeric_limits<double>::max();
+    EXPECT_EQ(NumberToPlainText(-2 * smallest).size(), kMaxPlainNumberTextLength);
+    EXPECT_EQ(NumberToPlainText(-largest).size(), 310u);
+    EXPECT_EQ(NumberToPlainText(-largest).substr(0, 14), "-1797693134862");
+
+    // Nothing is written beyond the slack after the text.
+    for (const double value : {-2 * smallest, -largest, 0.1, -123456.75, 1e15, 5e-7}) {
+        std::string buffer(kMaxPlainNumberTextLength + kPlainNumberTextSlack + 8, '#');
+        const char* end = WritePlainNumberText(value, buffer.data());
+        const auto length = static_cast<std::size_t>(end - buffer.data());
+        EXPECT_EQ(buffer.substr(0, length), NumberToPlainText(value));
+        EXPECT_EQ(buffer.find_first_not_of('#', length + kPlainNumberTextSlack), std::string::npos)
+            << value;
+    }
+}
+
+// The examples at the top of numeric_text.h.
+TEST(NumericText, HeaderExamplesHold) {
+    EXPECT_EQ(TextToNumber(" \xA3\xB1\xA3\xB2.5mm"), 12.5);
+    EXPECT_EQ(NumberToText(0.1 + 0.2), "0.3");
+    EXPECT_EQ(NumberToText(0.0001f), "9.999999747379e-005");
+    EXPECT_EQ(NumberToPlainText(0.0001f), "0.00009999999747379");
+    EXPECT_EQ(TruncateToInteger(3000000000.0), -1294967296);
+}
+
+// The examples at the top of wide_integer.h.
+TEST(WideInteger, HeaderExamplesHold) {
+    EXPECT_EQ(BitWidth(u128{1} << 100), 101);
+    EXPECT_EQ(BitWidth(0), 0);
+    EXPECT_EQ(BitWidth(~u128{0}), 128);
 }
 
 struct TextCase {
@@ -260,29 +330,6 @@ TEST(TruncateToInteger, CutsTowardZeroAndWrapsLikeA64BitInteger) {
     const std::int32_t underUpwardRounding = TruncateToInteger(-12.9);
     std::fesetround(FE_TONEAREST);
     EXPECT_EQ(underUpwardRounding, -12);
-}
-
-TEST(TextOperations, CompareLengthJoinAndBytes) {
-    EXPECT_EQ(CompareText("", ""), 0);
-    EXPECT_EQ(CompareText("", " "), -1);
-    EXPECT_EQ(CompareText(" ", ""), 1);
-    EXPECT_EQ(CompareText("ab", "abc"), -1);
-    EXPECT_EQ(CompareText("abd", "abc"), 1);
-    EXPECT_EQ(CompareText("\x80", "\x7F"), 1);  // bytes compare unsigned
-    EXPECT_EQ(CompareText(ZHONG, "z"), 1);
-
-    EXPECT_EQ(TextLength(""), 0u);
-    EXPECT_EQ(TextLength(ZHONG "a"), 3u);
-
-    EXPECT_EQ(JoinTexts({"", "", ""}), "");
-    EXPECT_EQ(JoinTexts({"O2017\r\n", "", "G00", ZHONG}), "O2017\r\nG00" ZHONG);
-
-    const auto bytes = TextToBytes("A\r\n" ZHONG);
-    ASSERT_EQ(bytes.size(), 5u);
-    EXPECT_EQ(bytes[0], std::byte{'A'});
-    EXPECT_EQ(bytes[3], std::byte{0xD6});
-    EXPECT_EQ(bytes[4], std::byte{0xD0});
-    EXPECT_TRUE(TextToBytes("").empty());
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gcode/numeric_text.h"
-#include "gcode/strtod_oracle.h"
+#include "support/strtod_oracle.h"
 
 namespace {
 

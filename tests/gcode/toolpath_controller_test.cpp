@@ -20,7 +20,7 @@
 
 #include "gcode/contour_generator.h"
 #include "gcode/toolpath.h"
-#include "worked_examples.h"
+#include "support/reference_programs.h"
 
 namespace gcode {
 namespace {
@@ -215,7 +215,7 @@ TEST(ToolpathAgainstController, SeededGeneratedPrograms) {
 
 // The arc example edited by hand the ways an operator would.
 TEST(ToolpathAgainstController, HandEditedPrograms) {
-    const std::string arc = kArcWorkedExample;
+    const std::string arc = kArcReferenceProgram;
     const auto replace = [](std::string text, const std::string& from, const std::string& to) {
         for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
             text.replace(at, from.size(), to);
@@ -281,7 +281,7 @@ TEST(ToolpathAgainstController, RefusedPrograms) {
     }
     EXPECT_FALSE(ExpectSameAsController("X5\r\nM30\r\n"));          // no motion mode
     EXPECT_FALSE(ExpectSameAsController(start + "G01 X0 Y0\r\n"));  // no program end
-    std::string deleted = kArcWorkedExample;
+    std::string deleted = kArcReferenceProgram;
     deleted.erase(deleted.find("G01 X93 Y66\r\n"), 13);  // the arc after it now cannot reach
     EXPECT_FALSE(ExpectSameAsController(deleted));
 }

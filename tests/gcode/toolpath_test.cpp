@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gcode/toolpath_figures.h"
-#include "worked_examples.h"
+#include "support/reference_programs.h"
 
 namespace gcode {
 namespace {
@@ -170,7 +170,7 @@ TEST(ReadToolpath, FeedRatesAreInMillimetresPerMinuteAndRapidsHaveNone) {
 }
 
 TEST(ReadToolpath, MovesKnowTheirLines) {
-    const Toolpath path = ReadToolpath(kSquareWorkedExample);
+    const Toolpath path = ReadToolpath(kSquareReferenceProgram);
     EXPECT_TRUE(path.problems.empty());
     ASSERT_EQ(path.moves.size(), 17u);
     const std::size_t lines[] = {2, 4, 5, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17, 18, 20, 21, 22};
@@ -289,8 +289,8 @@ TEST(ToolpathGeometry, SweepsAndLengths) {
     EXPECT_NEAR(MoveLength(path.moves[4]), 5, 1e-12);
 }
 
-TEST(MeasureToolpath, SquareWorkedExample) {
-    const ToolpathFigures figures = MeasureToolpath(ReadToolpath(kSquareWorkedExample).moves);
+TEST(MeasureToolpath, SquareReferenceProgram) {
+    const ToolpathFigures figures = MeasureToolpath(ReadToolpath(kSquareReferenceProgram).moves);
     EXPECT_EQ(figures.plunges, 2u);
     EXPECT_EQ(figures.deepestZ, -1);
     ASSERT_TRUE(figures.bounds);
@@ -301,10 +301,10 @@ TEST(MeasureToolpath, SquareWorkedExample) {
     EXPECT_NEAR(figures.machiningMinutes, 3.47, 1e-12);
 }
 
-TEST(MeasureToolpath, ArcWorkedExample) {
+TEST(MeasureToolpath, ArcReferenceProgram) {
     // Per pass 2 × 40 + 2 × 80 straight and four quarter circles of radius 13; rapids 5 up,
     // 13 to the start, 6 up from the bottom, 13 home and 10 up.
-    const ToolpathFigures figures = MeasureToolpath(ReadToolpath(kArcWorkedExample).moves);
+    const ToolpathFigures figures = MeasureToolpath(ReadToolpath(kArcReferenceProgram).moves);
     EXPECT_EQ(figures.plunges, 2u);
     EXPECT_EQ(figures.deepestZ, -1);
     ASSERT_TRUE(figures.bounds);

@@ -19,8 +19,8 @@
 
 #include "app/main_window.h"
 #include "support/modal_script.h"
+#include "support/reference_programs.h"
 #include "support/test_tmpfs.h"
-#include "worked_examples.h"
 
 namespace {
 
@@ -133,12 +133,12 @@ class SaveTest : public QObject {
         home_.reset();
     }
 
-    void savesTheWorkedExamplesByteForByte() {
+    void savesTheReferenceProgramsByteForByte() {
         Generate("0");
         Save({TypeName(nullptr)});  // the proposed name, accepted at once
         QCOMPARE(offeredNames_, QStringList{"G代码"});
         const QByteArray square = Contents(desktop_ + "/G代码.txt");
-        QCOMPARE(square, QByteArray(kSquareWorkedExample));
+        QCOMPARE(square, QByteArray(kSquareReferenceProgram));
         QCOMPARE(square.size(), 237);
         QVERIFY(square.startsWith("O2017") && square.endsWith("\r\nM30\r\n%"));
         // The name on disk is UTF-8, as a file manager shows it.
@@ -179,7 +179,7 @@ class SaveTest : public QObject {
         QVERIFY(QDir(desktop_).mkdir("sub"));
         Generate();
         SaveAs(name);
-        QCOMPARE(Contents(desktop_ + "/" + file), QByteArray(kSquareWorkedExample));
+        QCOMPARE(Contents(desktop_ + "/" + file), QByteArray(kSquareReferenceProgram));
         QVERIFY(messages_.isEmpty());
     }
 
@@ -207,7 +207,7 @@ class SaveTest : public QObject {
         SaveAs("part");
         Generate("0");
         SaveAs("part");
-        QCOMPARE(Contents(desktop_ + "/part.txt"), QByteArray(kSquareWorkedExample));
+        QCOMPARE(Contents(desktop_ + "/part.txt"), QByteArray(kSquareReferenceProgram));
         QCOMPARE(DesktopEntries(), QStringList{"part.txt"});  // no temporary file left
     }
 
@@ -218,7 +218,7 @@ class SaveTest : public QObject {
         QTest::keyClick(ProgramBox(), Qt::Key_Return);
         TypeThroughInputMethod(ProgramBox(), QStringLiteral("注释 \U0001F600"));
         SaveAs("edited");
-        const QByteArray expected = QByteArray(kSquareWorkedExample) +
+        const QByteArray expected = QByteArray(kSquareReferenceProgram) +
                                     "\r\n\xD7\xA2\xCA\xCD \x94\x39\xFC\x36";  // 注释, then 😀
         QCOMPARE(Contents(desktop_ + "/edited.txt"), expected);
     }
@@ -265,7 +265,7 @@ class SaveTest : public QObject {
         SaveAs(name);
         Generate("0");
         SaveAs(name);
-        QCOMPARE(Contents(desktop_ + "/" + name + ".txt"), QByteArray(kSquareWorkedExample));
+        QCOMPARE(Contents(desktop_ + "/" + name + ".txt"), QByteArray(kSquareReferenceProgram));
         QCOMPARE(DesktopEntries(), QStringList{name + ".txt"});
         QVERIFY(messages_.isEmpty());
     }

@@ -1,7 +1,8 @@
-// The value of a typed text by the C library: fold the full-width forms, let d and D stand
-// for e, cut the text where a character appears that the number grammar never uses (so that
-// strtod sees no "inf", "nan" or "0x"), and read the rest with strtod in the "C" locale.
-// Shared by the randomized test and the fuzz target.
+// Test support, an independent reference for TextToNumber: the value of a typed text by the C
+// library. Folds the full-width forms, lets d and D stand for e, cuts the text where a character
+// appears that the number grammar never uses (so that strtod sees no "inf", "nan" or "0x"), and
+// reads the rest with strtod in the "C" locale. Shared by the randomized test and the fuzz
+// target.
 #pragma once
 
 #include <locale.h>
