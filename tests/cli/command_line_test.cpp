@@ -102,7 +102,8 @@ TEST_F(CommandLineTest, WritesTheReferenceProgramsByteForByte) {
         {{"--length", "１００", "--width=60毫米", "--depth", " 1mm", "--step", "0.5", "--tool",
           "６", "--radius", "1e1"},
          kArcReferenceProgram},
-        {{"--tool", "6", "--depth", "1", "--width", "60", "--length", "100"}, kSquareReferenceProgram},
+        {{"--tool", "6", "--depth", "1", "--width", "60", "--length", "100"},
+         kSquareReferenceProgram},
     };
     for (const Case& c : cases) {
         const Outcome outcome = Run(c.arguments);
