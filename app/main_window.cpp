@@ -15,6 +15,7 @@
 #include "app/dialogs.h"
 #include "app/kai_font.h"
 #include "app/text_codec.h"
+#include "app/toolpath_preview.h"
 #include "export/save_text_file.h"
 #include "gcode/contour_generator.h"
 
@@ -116,6 +117,9 @@ MainWindow::MainWindow(ProgramState& state)
                    parameterBoxes_[3], parameterBoxes_[4], parameterBoxes_[5],
                    programBox_,        generateButton_,    saveButton_};
     for (QWidget* control : focusCycle_) control->installEventFilter(this);
+
+    AddToolpathPreview(*this, *programBox_,
+                       {parameterBoxes_[0], parameterBoxes_[1], parameterBoxes_[4]});
 }
 
 void MainWindow::OnMainWindowCreated() {
