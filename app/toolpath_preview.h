@@ -48,6 +48,8 @@ struct PartBoxes {
 };
 
 class ToolpathPreview : public QWidget {
+    Q_OBJECT
+
   public:
     // A window owned by `owner`, which it closes with; hidden until shown.
     ToolpathPreview(QPlainTextEdit& programBox, PartBoxes partBoxes, QWidget& owner);

@@ -239,8 +239,9 @@ void ToolpathSideView::paintEvent(QPaintEvent*) {
 
     QPolygonF points(profile.size());
     std::transform(profile.begin(), profile.end(), points.begin(), toView);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(CosmeticPen(kProfile, 1.5));
+    // One-pixel lines without antialiasing take the raster engine's fast path, and a profile
+    // drawn per pixel column gains nothing from smoothing.
+    painter.setPen(QPen(kProfile, 1));
     painter.drawPolyline(ColumnEnvelope(points));
 }
 

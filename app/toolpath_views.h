@@ -3,9 +3,9 @@
 // ToolpathDrawing it shares with the others and never changes it.
 //
 // The top view fits the drawing's bounds into the widget with a 16-pixel margin at equal scale,
-// X right and Y up, centred. A 200 × 100 widget showing the bounds (0, 0) to (106, 66) has room
-// for 168 × 68 pixels; the height limits the scale to 68 / 66 = 1.0303 pixels per mm, so
-// (0, 0) lands at (45.39, 84) and (106, 66) at (154.61, 16).
+// X right and Y up, centred. A 300 × 200 widget showing the bounds (0, 0) to (106, 66) has room
+// for 268 × 168 pixels; the width limits the scale to 268 / 106 = 2.528 pixels per mm, so
+// (0, 0) lands at (16, 183.43) and (106, 66) at (284, 16.57).
 // The wheel zooms about the cursor, a drag with the left button pans, a double-click fits
 // again. A new drawing keeps the zoom and pan while its bounds stay the same.
 #pragma once
@@ -23,6 +23,8 @@ namespace app {
 using SharedDrawing = std::shared_ptr<const ToolpathDrawing>;
 
 class ToolpathTopView : public QWidget {
+    Q_OBJECT
+
   public:
     explicit ToolpathTopView(QWidget* parent = nullptr);
 
@@ -50,6 +52,8 @@ class ToolpathTopView : public QWidget {
 };
 
 class ToolpathSideView : public QWidget {
+    Q_OBJECT
+
   public:
     explicit ToolpathSideView(QWidget* parent = nullptr);
     void Show(SharedDrawing drawing);
@@ -62,6 +66,8 @@ class ToolpathSideView : public QWidget {
 };
 
 class DepthLegend : public QWidget {
+    Q_OBJECT
+
   public:
     explicit DepthLegend(QWidget* parent = nullptr);
     void Show(SharedDrawing drawing);
