@@ -1,15 +1,15 @@
 #include "app/dialogs.h"
 
 #include <QDialog>
-#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/kai_font.h"
+#include "app/screen_centring.h"
 #include "app/text_codec.h"
 
 namespace app {
@@ -22,6 +22,7 @@ void ShowMessage(const gcode::Text& message) {
     box.setText(ToQString(message));
     box.setIcon(QMessageBox::NoIcon);
     box.setStandardButtons(QMessageBox::Ok);
+    box.button(QMessageBox::Ok)->setIcon(QIcon());  // a word only, whatever the style suggests
     box.setEscapeButton(QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
@@ -31,6 +32,8 @@ namespace {
 
 // One line edit over two buttons; the caption is the only other text.
 class TextInputDialog : public QDialog {
+    Q_OBJECT
+
   public:
     TextInputDialog(const QString& caption, const QString& initial)
         : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -66,9 +69,7 @@ class TextInputDialog : public QDialog {
         edit_->selectAll();  // the first key typed replaces the proposal
         edit_->setFocus();
         adjustSize();
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        move(screen.x() + (screen.width() - width()) / 2,
-             screen.y() + (screen.height() - height()) / 2);
+        CentreOnPrimaryScreen(*this);
     }
 
     QString Text() const { return edit_->text(); }
@@ -89,3 +90,5 @@ bool AskText(const gcode::Text& title, const gcode::Text& initial, gcode::Text& 
 }
 
 }  // namespace app
+
+#include "dialogs.moc"

@@ -1,6 +1,6 @@
 // Start-up: the executable's folder becomes the current directory (a file whose desktop
-// folder cannot be found is saved there), then the state, the hidden window, its first roles
-// and focus, the window shown centred, and the event loop until it is closed.
+// folder cannot be found is saved there), then the state, the hidden window with its first
+// roles and focus, the window shown centred, and the event loop until it is closed.
 #include <QApplication>
 #include <QDir>
 #include <cstdio>
@@ -26,7 +26,6 @@ int main(int argc, char** argv) {
         QDir::setCurrent(QCoreApplication::applicationDirPath());
         app::ProgramState state;
         app::MainWindow window(state);
-        window.OnMainWindowCreated();
         window.ShowCentred();
         return application.exec();
     } catch (const std::bad_alloc&) {  // Qt's containers report a failed allocation this way

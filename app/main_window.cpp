@@ -1,23 +1,26 @@
 #include "app/main_window.h"
 
 #include <QEvent>
-#include <QGuiApplication>
+#include <QFile>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
+#include <QStandardPaths>
+#include <string>
 #include <variant>
 
 #include "app/dialogs.h"
 #include "app/kai_font.h"
+#include "app/screen_centring.h"
 #include "app/text_codec.h"
 #include "app/toolpath_preview.h"
-#include "export/save_text_file.h"
+#include "app/window_title.h"
 #include "gcode/contour_generator.h"
+#include "saving/whole_file.h"
 
 namespace app {
 
@@ -76,7 +79,6 @@ MainWindow::MainWindow(ProgramState& state)
                            Qt::WindowCloseButtonHint),
       state_(state) {
     setObjectName(QStringLiteral("MainWindow"));
-    setWindowTitle(QString());
     setWindowIcon(QIcon(QStringLiteral(":/contour-gcode.svg")));
     setFixedSize(kClientSize);  // no resizing, and so no maximize button
     setFont(KaiFont());
@@ -120,6 +122,7 @@ MainWindow::MainWindow(ProgramState& state)
 
     AddToolpathPreview(*this, *programBox_,
                        {parameterBoxes_[0], parameterBoxes_[1], parameterBoxes_[4]});
+    OnMainWindowCreated();
 }
 
 void MainWindow::OnMainWindowCreated() {
@@ -128,10 +131,8 @@ void MainWindow::OnMainWindowCreated() {
 }
 
 void MainWindow::ShowCentred() {
-    // The whole screen counts, the taskbar included.
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    move(screen.x() + (screen.width() - width()) / 2,
-         screen.y() + (screen.height() - height()) / 2);
+    LeaveTitleEmpty(*this);
+    CentreOnPrimaryScreen(*this);
     show();
 }
 
@@ -149,19 +150,32 @@ void MainWindow::OnGenerateClicked() {
     UpdateButtonRoles();
 }
 
+namespace {
+
+// The file a typed name saves to: the name as typed plus ".txt" in the user's desktop folder,
+// which is looked up, never created. Nothing is removed or replaced; "/" leads into subfolders.
+QString SavePath(const gcode::Text& name) {
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const QString file = ToQString(name) + QStringLiteral(".txt");
+    return desktop.isEmpty() ? file : desktop + u'/' + file;
+}
+
+}  // namespace
+
 void MainWindow::OnSaveClicked() {
     if (gcode::CompareText(ReadProgramBox(), "") == 0) {
         ShowMessage(ToText(u"未生成G代码！"));
     } else {
         AskText(ToText(u"请输入文件名"), ToText(u"G代码"), state_.saveFileName);
         if (gcode::CompareText(state_.saveFileName, "") != 0) {
-            // The name as typed: nothing removed or replaced, "/" leads into subfolders.
-            const gcode::Text path =
-                gcode::JoinTexts({textfile::DesktopFolderPath(), state_.saveFileName, ".txt"});
+            const QString path = SavePath(state_.saveFileName);
+            // The file system's spelling; a NUL stays in, and the writer refuses the name.
+            const QByteArray native = QFile::encodeName(path);
             // The box is read again: whatever it holds now is what is saved.
-            if (!textfile::WriteWholeFile(path, gcode::TextToBytes(ReadProgramBox()))) {
-                ShowMessage(gcode::JoinTexts({ToText(u"保存失败："), path}));
-            }
+            const saving::WriteResult result = saving::WriteWholeFile(
+                std::string(native.constData(), static_cast<std::size_t>(native.size())),
+                gcode::TextToBytes(ReadProgramBox()));
+            if (!result.Succeeded()) ShowMessage(ToText(QStringLiteral("保存失败：") + path));
             state_.saveFileName.clear();
         }
     }

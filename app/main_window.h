@@ -1,5 +1,12 @@
 // The program's one window: six parameter boxes, the G-code box, the generate and save buttons,
 // and the keyboard rules that make Enter always start the step that comes next.
+//
+// It takes the program-wide state, keeps it by reference (the state must outlive the window)
+// and is driven by the user's keys and clicks alone: the handlers behind 按钮1 and 按钮2 are
+// its own. Example: with 长 100, 宽 60 and 高 1 typed, 刀直径 changed to 6 and the other two
+// proposals kept, Enter in the length box puts the 237-byte program
+// "O2017\r\n...G01 Z-0.5\r\nG01 X0 Y66\r\n...M30\r\n%" into the G-code box and makes 按钮2
+// the default button, so that the next Enter asks for a file name.
 #pragma once
 
 #include <QWidget>
@@ -19,30 +26,33 @@ struct ProgramState {
 };
 
 class MainWindow : public QWidget {
+    Q_OBJECT
+
   public:
+    // Builds the window hidden, with every control, 按钮1 as the default button and the focus
+    // in the length box.
     explicit MainWindow(ProgramState& state);
 
-    // Gives the buttons their first roles and puts the focus into the length box.
-    void OnMainWindowCreated();
-    // Shows the window centred on the whole primary screen.
+    // Shows the window with no title, its frame centred on the whole primary screen.
     void ShowCentred();
 
-    // 按钮1: generates the program from the six boxes into the G-code box.
-    void OnGenerateClicked();
-    // 按钮2: asks for a name and saves the G-code box as that name plus ".txt" on the desktop.
-    void OnSaveClicked();
-
-    // 按钮1 is the default button while the G-code box is empty, 按钮2 otherwise.
-    void UpdateButtonRoles();
-
-    // The G-code box's text with CR LF line ends, and replacing it (shown from the top).
+    // The G-code box's text with CR LF line ends.
     gcode::Text ReadProgramBox() const;
-    void ReplaceProgramBox(const gcode::Text& text);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Gives the buttons their first roles and puts the focus into the length box.
+    void OnMainWindowCreated();
+    // 按钮1: generates the program from the six boxes into the G-code box.
+    void OnGenerateClicked();
+    // 按钮2: asks for a name and saves the G-code box as that name plus ".txt" on the desktop.
+    void OnSaveClicked();
+    // 按钮1 is the default button while the G-code box is empty, 按钮2 otherwise.
+    void UpdateButtonRoles();
+    // Replaces the G-code box's text and shows it from the top.
+    void ReplaceProgramBox(const gcode::Text& text);
     void MoveFocus(int step);
 
     ProgramState& state_;

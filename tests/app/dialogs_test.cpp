@@ -4,24 +4,46 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 #include "app/text_codec.h"
-#include "person.h"
+#include "support/modal_script.h"
 
 using app::AskText;
 using app::ShowMessage;
 using app::ToText;
 
+namespace {
+
+// A style that puts pictures on standard dialog buttons, as some desktop themes do.
+class PicturedButtonsStyle : public QProxyStyle {
+  public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+}  // namespace
+
 class DialogsTest : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase() {
+        QApplication::setStyle(new PicturedButtonsStyle);
+        QVERIFY(!QApplication::style()->standardIcon(QStyle::SP_DialogOkButton).isNull());
+    }
+
     void messageShowsCaptionTextAndOneOkButtonWithoutIcon() {
         QString caption, text;
         int buttons = -1;
         QMessageBox::Icon icon = QMessageBox::Warning;
+        bool pictureless = false;
         bool wasModal = false;
         ModalScript script({[&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
@@ -30,6 +52,8 @@ class DialogsTest : public QObject {
             text = box->text();
             buttons = static_cast<int>(box->buttons().size());
             icon = box->icon();
+            // Neither the box nor its OK button shows a picture.
+            pictureless = box->iconPixmap().isNull() && box->buttons().front()->icon().isNull();
             wasModal = box->windowModality() == Qt::ApplicationModal;
             QTest::keyClick(box, Qt::Key_Return);
         }});
@@ -38,6 +62,7 @@ class DialogsTest : public QObject {
         QCOMPARE(text, QStringLiteral("未生成G代码！"));
         QCOMPARE(buttons, 1);
         QCOMPARE(icon, QMessageBox::NoIcon);
+        QVERIFY(pictureless);
         QVERIFY(wasModal);
     }
 
@@ -66,14 +91,20 @@ class DialogsTest : public QObject {
         QString caption, text, selected;
         bool editHasFocus = false;
         QStringList buttonOrder;
+        bool pictureless = true;
+        QRect frame;
         ModalScript script({[&](QWidget* modal) {
             caption = modal->windowTitle();
+            frame = modal->frameGeometry();
             auto* edit = modal->findChild<QLineEdit*>();
             text = edit->text();
             selected = edit->selectedText();
             editHasFocus = edit->hasFocus();
             for (QWidget* w = edit->nextInFocusChain(); w != edit; w = w->nextInFocusChain()) {
-                if (auto* button = qobject_cast<QPushButton*>(w)) buttonOrder << button->text();
+                if (auto* button = qobject_cast<QPushButton*>(w)) {
+                    buttonOrder << button->text();
+                    pictureless = pictureless && button->icon().isNull();
+                }
             }
             QVERIFY(modal->findChildren<QLabel*>().isEmpty());  // no prompt line
             QTest::keyClick(edit, Qt::Key_Return);
@@ -85,6 +116,10 @@ class DialogsTest : public QObject {
         QCOMPARE(selected, QStringLiteral("G代码"));
         QVERIFY(editHasFocus);
         QCOMPARE(buttonOrder, (QStringList{"确认输入(&O)", "取消(&C)"}));
+        QVERIFY(pictureless);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(frame.topLeft(), QPoint((screen.width() - frame.width()) / 2,
+                                         (screen.height() - frame.height()) / 2));
         QCOMPARE(target, ToText(u"G代码"));
     }
 

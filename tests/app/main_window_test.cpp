@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "app/text_codec.h"
-#include "person.h"
+#include "support/modal_script.h"
 #include "worked_examples.h"
 
 namespace {
@@ -51,7 +51,7 @@ class MainWindowTest : public QObject {
     }
     void Type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
 
-    void FillWorkedExample() {
+    void FillReferenceParameters() {
         Box("编辑框长")->setText("100");
         Box("编辑框宽")->setText("60");
         Box("编辑框高")->setText("1");
@@ -74,7 +74,6 @@ class MainWindowTest : public QObject {
     void init() {
         state_ = std::make_unique<app::ProgramState>();
         window_ = std::make_unique<app::MainWindow>(*state_);
-        window_->OnMainWindowCreated();
         window_->ShowCentred();
         QApplication::setActiveWindow(window_.get());
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
@@ -82,14 +81,15 @@ class MainWindowTest : public QObject {
 
     void cleanup() { window_.reset(); }
 
-    void startsCentredWithTheFormsTexts() {
+    void startsCentredWithTheInitialTexts() {
         QVERIFY(window_->windowTitle().isEmpty());
         QCOMPARE(window_->minimumSize(), window_->maximumSize());
         QVERIFY(!(window_->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(window_->windowFlags() & Qt::WindowMinimizeButtonHint);
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        QCOMPARE(window_->frameGeometry().left(), (screen.width() - window_->width()) / 2);
-        QCOMPARE(window_->frameGeometry().top(), (screen.height() - window_->height()) / 2);
+        const QRect frame = window_->frameGeometry();
+        QCOMPARE(frame.left(), (screen.width() - frame.width()) / 2);
+        QCOMPARE(frame.top(), (screen.height() - frame.height()) / 2);
         QVERIFY(window_->width() >= 624 && window_->height() >= 448);
 
         const QStringList boxTexts = {"", "", "", "0.5", "2", "0"};
@@ -101,7 +101,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(Box("编辑框下刀")->cursorPosition(), 0);
     }
 
-    void placesEveryControlAsTheFormSays_data() {
+    void placesEveryControlAtItsPixelRect_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("rect");
         QTest::addColumn<QString>("text");
@@ -135,7 +135,7 @@ class MainWindowTest : public QObject {
         for (const auto& row : rows) QTest::newRow(row.name) << row.name << row.rect << row.text;
     }
 
-    void placesEveryControlAsTheFormSays() {
+    void placesEveryControlAtItsPixelRect() {
         QFETCH(QString, name);
         QFETCH(QRect, rect);
         QFETCH(QString, text);
@@ -185,8 +185,8 @@ class MainWindowTest : public QObject {
         QVERIFY(Generate()->isDefault());
     }
 
-    void enterGeneratesTheWorkedExampleAndMakesSaveTheDefault() {
-        FillWorkedExample();
+    void enterGeneratesTheReferenceProgramAndMakesSaveTheDefault() {
+        FillReferenceParameters();
         Press(Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(window_->ReadProgramBox(), gcode::Text(kSquareWorkedExample));
         QCOMPARE(window_->ReadProgramBox().size(), 237u);
@@ -199,7 +199,7 @@ class MainWindowTest : public QObject {
     }
 
     void enterPressesTheDefaultButtonNotTheFocusedOne() {
-        FillWorkedExample();
+        FillReferenceParameters();
         Generate()->click();
         QSignalSpy generate(Generate(), &QPushButton::clicked);
         QSignalSpy save(Save(), &QPushButton::clicked);
@@ -234,7 +234,7 @@ class MainWindowTest : public QObject {
     }
 
     void rolesFollowTheBoxOnlyWhenAHandlerRuns() {
-        FillWorkedExample();
+        FillReferenceParameters();
         Generate()->click();
         ProgramBox()->selectAll();
         ProgramBox()->setFocus();
@@ -250,8 +250,6 @@ class MainWindowTest : public QObject {
         // Text typed before a failed input check stays, and then counts as a program.
         ProgramBox()->setPlainText(" ");
         Box("编辑框长")->clear();
-        Generate()->setDefault(true);
-        Save()->setDefault(false);
         const QString message = MessageFrom([this] { Generate()->click(); });
         QCOMPARE(message, QStringLiteral("信息：|请填全信息！"));
         QCOMPARE(ProgramBox()->toPlainText(), QStringLiteral(" "));
@@ -259,7 +257,7 @@ class MainWindowTest : public QObject {
     }
 
     void tooManyPassesIsRefusedAndTheBoxKept() {
-        FillWorkedExample();
+        FillReferenceParameters();
         Generate()->click();
         const gcode::Text before = window_->ReadProgramBox();
         Box("编辑框下刀")->setText("1e-9");

@@ -96,7 +96,7 @@ class ToolpathPreviewTest : public QObject {
 
     // Opens the preview at a known size on the program, read at once.
     void OpenOn(const QString& program) {
-        window_->ReplaceProgramBox(app::ToText(program));
+        ProgramBox()->setPlainText(app::ToBoxText(app::ToText(program)));
         Press(window_.get(), Qt::Key_F5);
         QVERIFY(PreviewShown());
         Preview()->resize(900, 640);
@@ -107,7 +107,6 @@ class ToolpathPreviewTest : public QObject {
     void init() {
         state_ = std::make_unique<app::ProgramState>();
         window_ = std::make_unique<app::MainWindow>(*state_);
-        window_->OnMainWindowCreated();
         window_->ShowCentred();
         QApplication::setActiveWindow(window_.get());
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));

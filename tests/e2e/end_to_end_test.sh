@@ -1,37 +1,93 @@
 #!/usr/bin/env bash
-# The real program in a real X server, driven by real key presses: an empty form reports the
-# missing input; the worked example is typed and generated (Enter), saved (Enter again, since
-# 按钮2 is then the default) under a typed name, and the file on the desktop is compared with
-# the expected bytes; a screenshot of the filled window is kept; Esc ends the program with
-# exit code 0.
+# The real program in a real X server under a real window manager (openbox), driven by real
+# key presses: the window shows no title and its frame is centred on the screen; an empty form
+# reports the missing input; the reference parameters are typed and the program generated
+# (Enter), saved (Enter again, since 按钮2 is then the default) under a typed name in a centred
+# dialog, and the file on the desktop is compared with the expected bytes; screenshots of the
+# message box, the name dialog and the filled window are kept; Esc ends the program with exit
+# code 0.
 # Usage: end_to_end_test.sh PROGRAM ARTIFACT_DIR
 set -euo pipefail
 program=$1
 artifacts=$2
 mkdir -p "$artifacts"
 work=$(mktemp -d)
-trap 'kill "$app" "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill "$app" "$wm" "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+app= wm= xvfb=
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# A display number of Xvfb's own choosing, so that parallel runs never collide.
+# A display number of Xvfb's own choosing, so that parallel runs never collide; no reset when
+# the last client leaves, which would turn away the window manager connecting meanwhile.
 exec 3<> "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset > "$work/xvfb.log" 2>&1 &
 xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+for _ in $(seq 400); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n1 "$work/display")"
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$HOME/Desktop" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+# The window manager draws the frames and publishes their extents; it is ready once it has
+# announced itself on the root window.
+openbox > "$work/openbox.log" 2>&1 &
+wm=$!
+for _ in $(seq 400); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && break
+    sleep 0.05
+done
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' ||
+    fail "openbox did not start: $(cat "$work/openbox.log")"
+
 unset QT_QPA_PLATFORM
 "$program" > "$work/app.log" 2>&1 &
 app=$!
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --class contour-gcode | head -n1) ||
     fail "the window did not appear"
-# With no window manager, the focus has to be given explicitly.
-focus() { xdotool windowfocus --sync "$1"; sleep 0.2; }
+focus() { xdotool windowactivate --sync "$1"; sleep 0.2; }
 focus "$window"
+
+read -r screen_width screen_height < <(xwininfo -root | awk '/Width:/ {w = $2} /Height:/ {h = $2}
+                                                           END {print w, h}')
+
+# Prints the outer frame of window $1 as the window manager draws it: left top width height;
+# nothing while the window manager has not published the frame's extents.
+frame() {
+    local extents left right top bottom
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ,)
+    [ -n "$extents" ] || return 0
+    read -r left right top bottom <<< "$extents"
+    xwininfo -id "$1" | awk -v l="$left" -v r="$right" -v t="$top" -v b="$bottom" '
+        /Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4}
+        /Width:/ {w = $2} /Height:/ {h = $2}
+        END {print x - l, y - t, w + l + r, h + t + b}'
+}
+
+# Checks, for up to two seconds, that the frame of window $1 (named $2) is centred on the
+# screen within a pixel: left = (screen width - frame width) / 2, the same for the top.
+centred() {
+    local left= top= width= height=
+    for _ in $(seq 20); do
+        if read -r left top width height < <(frame "$1") &&
+            (( (left - (screen_width - width) / 2) ** 2 <= 1 &&
+               (top - (screen_height - height) / 2) ** 2 <= 1 )); then
+            return 0
+        fi
+        sleep 0.1
+    done
+    [ -n "$width" ] || fail "$2: the window manager gave no frame extents"
+    fail "$2: frame ${width}x$height at $left,$top is not centred on" \
+        "${screen_width}x$screen_height"
+}
+
+# The title bar has no text to show: both X11 names are set, and empty.
+for name in WM_NAME _NET_WM_NAME; do
+    xprop -id "$window" "$name" | grep -qE "^$name\([A-Z0-9_]+\) = \$" ||
+        fail "$name is not empty: $(xprop -id "$window" "$name")"
+done
+centred "$window" "the main window"
 
 # Waits for a window titled exactly $1 and gives it the focus.
 dialog() {
@@ -52,6 +108,7 @@ closed() {
 # Enter in the empty form presses 按钮1, whose input check reports the missing length.
 xdotool key Return
 dialog '信息：'
+import -window root "$artifacts/end_to_end_message.png"
 xdotool key Escape
 closed '信息：'
 
@@ -71,6 +128,8 @@ import -window "$window" "$artifacts/end_to_end_window.png"
 # Enter again saves: the name dialog proposes G代码, all selected; typing replaces it.
 xdotool key Return
 dialog '请输入文件名'
+centred "$(xdotool search --onlyvisible --name '^请输入文件名$' | head -n1)" "the name dialog"
+import -window root "$artifacts/end_to_end_name_dialog.png"
 xdotool type --delay 20 'part 1'
 xdotool key Return
 closed '请输入文件名'
@@ -90,4 +149,4 @@ kill -0 "$app" 2>/dev/null && fail "Esc did not end the program"
 status=0
 wait "$app" || status=$?
 [ "$status" -eq 0 ] || { cat "$work/app.log" >&2; fail "exit code $status"; }
-echo "end-to-end: passed; screenshot in $artifacts/end_to_end_window.png"
+echo "end-to-end: passed; screenshots in $artifacts/end_to_end_*.png"

@@ -40,6 +40,16 @@ inline double StrtodOracle(std::string_view text) {
             break;
         }
     }
+    const char* begin = number.c_str();
+    char* end = nullptr;
+#ifdef _WIN32
+    // Windows has no newlocale. The callers never leave the "C" locale a process starts in, and
+    // mingw-w64's strtod is its own correctly rounded one, not the system library's.
+    const double value = strtod(begin, &end);
+#else
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
-    return strtod_l(number.c_str(), nullptr, cLocale);
+    const double value = strtod_l(begin, &end, cLocale);
+#endif
+    // No number at all is +0: mingw-w64's strtod returns -0 for "-e", which has none.
+    return end == begin ? 0.0 : value;
 }

@@ -1,5 +1,5 @@
-// What a person does, for the window tests: answer the dialogs that appear, and type Chinese
-// through an input method.
+// Test support for the window tests: answers the modal dialogs that appear, as a person would,
+// and types Chinese through an input method.
 #pragma once
 
 #include <QApplication>

@@ -2,21 +2,24 @@
 // temporary home whose desktop folder is named by its XDG configuration.
 #include <unistd.h>
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/main_window.h"
-#include "app/person.h"
-#include "app/text_codec.h"
-#include "export/save_text_file.h"
+#include "support/modal_script.h"
+#include "support/test_tmpfs.h"
 #include "worked_examples.h"
 
 namespace {
@@ -35,14 +38,15 @@ class SaveTest : public QObject {
     QString desktop_;
     std::unique_ptr<app::ProgramState> state_;
     std::unique_ptr<app::MainWindow> window_;
-    QStringList offeredNames_;  // what the name dialog proposed, call by call
+    std::unique_ptr<TestTmpfs> tmpfs_;  // over the desktop folder, for the full-disk cases
+    QStringList offeredNames_;          // what the name dialog proposed, call by call
     QStringList messages_;
 
     QPushButton* Button(const char* name) { return window_->findChild<QPushButton*>(name); }
     QPlainTextEdit* ProgramBox() { return window_->findChild<QPlainTextEdit*>("编辑框G代码"); }
 
-    void Generate(const char* cornerRadius = "0") {
-        const char* texts[] = {"100", "60", "1", "0.5", "6"};
+    void Generate(const char* cornerRadius = "0", const char* depth = "1") {
+        const char* texts[] = {"100", "60", depth, "0.5", "6"};
         const char* names[] = {"编辑框长", "编辑框宽", "编辑框高", "编辑框下刀", "编辑框刀径"};
         for (int i = 0; i < 5; ++i) window_->findChild<QLineEdit*>(names[i])->setText(texts[i]);
         window_->findChild<QLineEdit*>("编辑框弧径")->setText(cornerRadius);
@@ -81,6 +85,16 @@ class SaveTest : public QObject {
     }
     void SaveAs(const QString& name) { Save({TypeName(&name)}); }
 
+    // Answers the name dialog by pasting `name` over the proposal.
+    ModalScript::Action PasteName(const QString& name) {
+        return [name](QWidget* modal) {
+            QGuiApplication::clipboard()->setText(name);
+            auto* edit = modal->findChild<QLineEdit*>();
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(edit, Qt::Key_Return);
+        };
+    }
+
     // A file part.txt on the desktop that a failed save must leave as it is.
     void PutOldProgram() {
         QFile existing(desktop_ + "/part.txt");
@@ -110,18 +124,13 @@ class SaveTest : public QObject {
 
         state_ = std::make_unique<app::ProgramState>();
         window_ = std::make_unique<app::MainWindow>(*state_);
-        window_->OnMainWindowCreated();
         window_->ShowCentred();
     }
 
     void cleanup() {
         window_.reset();
+        tmpfs_.reset();
         home_.reset();
-    }
-
-    void desktopFolderComesFromTheXdgConfiguration() {
-        QCOMPARE(app::ToQString(textfile::DesktopFolderPath()), desktop_ + "/");
-        QVERIFY(!textfile::WriteWholeFile("", {}));
     }
 
     void savesTheWorkedExamplesByteForByte() {
@@ -243,6 +252,64 @@ class SaveTest : public QObject {
         QCOMPARE(offeredNames_.last(), QStringLiteral("G代码"));
     }
 
+    void aLongNameSavesAndOverwrites_data() {
+        QTest::addColumn<int>("length");
+        QTest::newRow("245 characters") << 245;
+        QTest::newRow("the longest the file system holds with .txt") << 251;
+    }
+
+    void aLongNameSavesAndOverwrites() {
+        QFETCH(int, length);
+        const QString name(length, u'n');
+        Generate("10");
+        SaveAs(name);
+        Generate("0");
+        SaveAs(name);
+        QCOMPARE(Contents(desktop_ + "/" + name + ".txt"), QByteArray(kSquareWorkedExample));
+        QCOMPARE(DesktopEntries(), QStringList{name + ".txt"});
+        QVERIFY(messages_.isEmpty());
+    }
+
+    void aPastedNulIsReportedAndNothingWritten() {
+        Generate();
+        const QString name = QStringLiteral("ab") + QChar(0) + QStringLiteral("cd");
+        Save({PasteName(name), NoteMessage()});
+        QCOMPARE(messages_, QStringList{"保存失败：" + desktop_ + "/" + name + ".txt"});
+        QCOMPARE(DesktopEntries(), QStringList());
+    }
+
+    // A 64 KiB tmpfs desktop holding a 13,000-byte G代码.txt, filled up; then a longer program
+    // is saved over it. Run by the ctest entry that gives the test a mount namespace of its own.
+    void aFullDesktopKeepsTheOldProgram_data() {
+        QTest::addColumn<int>("room");
+        QTest::newRow("no room") << 0;
+        QTest::newRow("some room left") << 3000;
+    }
+
+    void aFullDesktopKeepsTheOldProgram() {
+        QFETCH(int, room);
+        if (!TestTmpfs::Allowed()) QSKIP("needs a mount namespace of its own");
+        tmpfs_ = std::make_unique<TestTmpfs>(QFile::encodeName(desktop_).toStdString(), 64 * 1024);
+        QVERIFY(tmpfs_->Mounted());
+        const QByteArray old(13000, 'o');
+        {
+            QFile existing(desktop_ + "/G代码.txt");
+            QVERIFY(existing.open(QIODevice::WriteOnly));
+            QCOMPARE(existing.write(old), old.size());
+        }
+        const std::uint64_t free = tmpfs_->FillLeaving("filler", static_cast<std::size_t>(room));
+        Generate("0", "200");
+        const auto programSize = window_->ReadProgramBox().size();
+        QVERIFY2(programSize > 13000, std::to_string(programSize).c_str());
+        QVERIFY(free >= std::uint64_t(room) && free < programSize);
+
+        Save({TypeName(nullptr), NoteMessage()});
+        QCOMPARE(messages_, QStringList{"保存失败：" + desktop_ + "/G代码.txt"});
+        QCOMPARE(Contents(desktop_ + "/G代码.txt"), old);
+        QCOMPARE(DesktopEntries(), (QStringList{"filler", "G代码.txt"}));
+        QVERIFY(Button("按钮2")->isDefault());
+    }
+
     void aReadOnlyFileIsKept() {
         if (geteuid() == 0) QSKIP("root writes into read-only files");
         PutOldProgram();
@@ -270,4 +337,4 @@ class SaveTest : public QObject {
 };
 
 QTEST_MAIN(SaveTest)
-#include "save_test.moc"
+#include "window_save_test.moc"
