@@ -169,6 +169,11 @@ ToolpathDrawing DrawToolpath(std::span<const gcode::Move> moves, std::optional<Q
     std::unordered_map<std::string, std::size_t> layerOfOutline;
     for (const Run& run : SplitIntoRuns(moves)) {
         if (!MovesInXY(run)) continue;
+        if (!run.rapid) {
+            if (!drawing.depths) drawing.depths = DepthRange{run.depth, run.depth};
+            drawing.depths->shallowest = std::max(drawing.depths->shallowest, run.depth);
+            drawing.depths->deepest = std::min(drawing.depths->deepest, run.depth);
+        }
         const auto [it, added] = layerOfOutline.try_emplace(OutlineKey(run), drawing.layers.size());
         if (added) {
             QPainterPath path = OutlinePath(run);
@@ -185,12 +190,6 @@ ToolpathDrawing DrawToolpath(std::span<const gcode::Move> moves, std::optional<Q
                          if (a.rapid != b.rapid) return a.rapid;
                          return !a.rapid && a.depth > b.depth;
                      });
-    for (const TopViewLayer& layer : drawing.layers) {
-        if (layer.rapid) continue;
-        if (!drawing.depths) drawing.depths = DepthRange{layer.depth, layer.depth};
-        drawing.depths->shallowest = std::max(drawing.depths->shallowest, layer.depth);
-        drawing.depths->deepest = std::min(drawing.depths->deepest, layer.depth);
-    }
 
     const auto firstCut = std::find_if(moves.begin(), moves.end(), [](const gcode::Move& move) {
         return move.kind != gcode::MoveKind::Rapid;

@@ -11,9 +11,9 @@
 //
 // For the 100 × 60 rectangle milled with a 6 mm tool in two passes of 0.5 mm, square corners:
 //   part (3, 3) to (103, 63); one cut path, the outline (0,0) (0,66) (106,66) (106,0) (0,0),
-//   painted at depth -1; cut depths -0.5 to -1; bounds (0, 0) to (106, 66); the start at
-//   (0, 0), the arrow at (0, 33) pointing up (+Y); the profile starts (0, 0), (0, 5), and
-//   after the plunge to -0.5 runs flat for 344 mm before dropping to -1.
+//   painted at depth -1, which hides the identical pass at -0.5; cut depths -0.5 to -1;
+//   bounds (0, 0) to (106, 66); the start at (0, 0), the arrow at (0, 33) pointing up (+Y);
+//   the profile (0, 0) (0, 5) (0, -0.5) (344, -0.5) (344, -1) (688, -1) (688, 5) (688, 15).
 #pragma once
 
 #include <QColor>
@@ -39,7 +39,7 @@ struct TopViewLayer {
     double depth = 0;    // the deepest Z among the runs that share the outline
 };
 
-// The Z of the shallowest and the deepest cut.
+// The Z of the shallowest and the deepest cut that moves in XY (a plunge alone does not count).
 struct DepthRange {
     double shallowest = 0;
     double deepest = 0;
@@ -56,7 +56,7 @@ struct ToolpathDrawing {
     std::optional<QRectF> part;
     std::optional<QPointF> start;  // where the first cut begins
     std::optional<TravelArrow> arrow;
-    std::optional<DepthRange> depths;  // none when nothing cuts
+    std::optional<DepthRange> depths;  // of every pass, drawn or hidden; none when nothing cuts
     std::optional<QRectF> bounds;      // the tool centre everywhere, and the part
     QPolygonF profile;                 // (distance in XY, Z), collinear flat runs merged
 };

@@ -207,10 +207,21 @@ void ToolpathSideView::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), kBackground);
     if (!drawing_ || drawing_->profile.size() < 2) return;
     const QPolygonF& profile = drawing_->profile;
-    const auto [low, high] = std::minmax_element(
-        profile.begin(), profile.end(), [](QPointF a, QPointF b) { return a.y() < b.y(); });
-    const double top = std::max(high->y(), 0.0);
-    const double bottom = std::min(low->y(), 0.0);
+    // The cuts fill the height, from the deepest to the top of the stock, with a quarter more
+    // above for the approach; retracts higher than that run off the top.
+    double top = 0;
+    double bottom = 0;
+    if (drawing_->depths) {
+        bottom = drawing_->depths->deepest;
+        top = std::max(drawing_->depths->shallowest, 0.0);
+    } else {
+        const auto [low, high] = std::minmax_element(
+            profile.begin(), profile.end(), [](QPointF a, QPointF b) { return a.y() < b.y(); });
+        bottom = low->y();
+        top = high->y();
+    }
+    if (top <= bottom) top = bottom + 1;
+    const double ceiling = top + (top - bottom) / 4;
     const double length = profile.back().x();
 
     // Depth labels on the left, the profile in the rest.
@@ -222,16 +233,19 @@ void ToolpathSideView::paintEvent(QPaintEvent*) {
     const QRectF area(left + 8, 8, std::max(width() - left - 16, 1.0), std::max(height() - 16, 1));
     const auto toView = [&](QPointF point) {
         const double x = length > 0 ? point.x() / length : 0.5;
-        const double y = top > bottom ? (top - point.y()) / (top - bottom) : 0.5;
+        // Clamped: a retract far above stays a line to the top edge.
+        const double y = std::clamp((ceiling - point.y()) / (ceiling - bottom), -0.02, 1.02);
         return QPointF(area.left() + x * area.width(), area.top() + y * area.height());
     };
 
     painter.setPen(kProfile);
-    painter.drawText(QRectF(4, area.top() - 8, left, 16), Qt::AlignRight | Qt::AlignVCenter,
-                     topLabel);
-    painter.drawText(QRectF(4, area.bottom() - 8, left, 16), Qt::AlignRight | Qt::AlignVCenter,
-                     bottomLabel);
-    if (top > 0 && bottom < 0) {  // the top of the stock
+    const auto label = [&](double z, const QString& text) {
+        const double y = toView({0, z}).y();
+        painter.drawText(QRectF(4, y - 8, left, 16), Qt::AlignRight | Qt::AlignVCenter, text);
+    };
+    label(top, topLabel);
+    label(bottom, bottomLabel);
+    if (bottom < 0 && top >= 0) {  // the top of the stock
         painter.setPen(CosmeticPen(kGuide, 1, Qt::DashLine));
         const double y = toView({0, 0}).y();
         painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
@@ -278,9 +292,11 @@ void DepthLegend::paintEvent(QPaintEvent*) {
     painter.drawText(QRectF(0, 0, width(), line), Qt::AlignLeft | Qt::AlignVCenter,
                      QStringLiteral("切削深度"));
     const double textLeft = bar.right() + 8;
-    painter.drawText(QRectF(textLeft, bar.top(), width() - textLeft, line),
-                     Qt::AlignLeft | Qt::AlignTop,
-                     QStringLiteral("Z%1  最浅").arg(Millimetres(range.shallowest)));
+    if (range.shallowest != range.deepest) {
+        painter.drawText(QRectF(textLeft, bar.top(), width() - textLeft, line),
+                         Qt::AlignLeft | Qt::AlignTop,
+                         QStringLiteral("Z%1  最浅").arg(Millimetres(range.shallowest)));
+    }
     painter.drawText(QRectF(textLeft, bar.bottom() - line, width() - textLeft, line),
                      Qt::AlignLeft | Qt::AlignBottom,
                      QStringLiteral("Z%1  最深").arg(Millimetres(range.deepest)));

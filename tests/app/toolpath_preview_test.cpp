@@ -271,6 +271,62 @@ class ToolpathPreviewTest : public QObject {
         QCOMPARE(stray, 0);
     }
 
+    void drawsTheSquareProgramAsItsContractSays() {
+        const auto drawing = app::DrawToolpath(gcode::ReadToolpath(kSquareWorkedExample).moves,
+                                               app::PartRectangle("100", "60", "6"));
+        QCOMPARE(drawing.part, std::optional(QRectF(3, 3, 100, 60)));
+        QCOMPARE(drawing.layers.size(), std::size_t{1});  // two passes, one outline
+        const app::TopViewLayer& outline = drawing.layers.front();
+        QVERIFY(!outline.rapid);
+        QCOMPARE(outline.depth, -1.0);
+        const QPointF corners[] = {{0, 0}, {0, 66}, {106, 66}, {106, 0}, {0, 0}};
+        QCOMPARE(outline.path.elementCount(), 5);
+        for (int i = 0; i < 5; ++i) QCOMPARE(QPointF(outline.path.elementAt(i)), corners[i]);
+        QCOMPARE(drawing.depths->shallowest, -0.5);
+        QCOMPARE(drawing.depths->deepest, -1.0);
+        QCOMPARE(drawing.bounds, std::optional(QRectF(0, 0, 106, 66)));
+        QCOMPARE(drawing.start, std::optional(QPointF(0, 0)));
+        QCOMPARE(drawing.arrow->at, QPointF(0, 33));
+        QCOMPARE(drawing.arrow->direction, QPointF(0, 1));
+        const QPolygonF profile(
+            {{0, 0}, {0, 5}, {0, -0.5}, {344, -0.5}, {344, -1}, {688, -1}, {688, 5}, {688, 15}});
+        QCOMPARE(drawing.profile, profile);
+    }
+
+    void partRectangleReadsTheBoxesAsTheGeneratorDoes_data() {
+        QTest::addColumn<QString>("length");
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QRectF>("expected");  // a null rectangle for none
+        QTest::newRow("reference") << "100"
+                                   << "60"
+                                   << "6" << QRectF(3, 3, 100, 60);
+        QTest::newRow("odd tool, fractions cut off") << "100.9"
+                                                     << "60.2"
+                                                     << "5.7" << QRectF(2.5, 2.5, 100, 60);
+        QTest::newRow("full-width digits") << "１００"
+                                           << "６０"
+                                           << "６" << QRectF(3, 3, 100, 60);
+        QTest::newRow("empty length") << ""
+                                      << "60"
+                                      << "6" << QRectF();
+        QTest::newRow("not a number") << "abc"
+                                      << "60"
+                                      << "6" << QRectF();
+        QTest::newRow("negative width") << "100"
+                                        << "-60"
+                                        << "6" << QRectF();
+    }
+    void partRectangleReadsTheBoxesAsTheGeneratorDoes() {
+        QFETCH(QString, length);
+        QFETCH(QString, width);
+        QFETCH(QString, tool);
+        QFETCH(QRectF, expected);
+        const auto part =
+            app::PartRectangle(app::ToText(length), app::ToText(width), app::ToText(tool));
+        QCOMPARE(part.value_or(QRectF()), expected);
+    }
+
     void fitsAsItsContractSays() {
         app::ToolpathTopView view;
         view.resize(300, 200);

@@ -143,6 +143,19 @@ for _ in $(seq 50); do [ -f "$saved" ] && break; sleep 0.1; done
 cmp "$work/expected.txt" "$saved" || fail "the saved file differs from the program"
 [ "$(stat -c %s "$saved")" -eq 237 ] || fail "the saved file is not 237 bytes"
 
+# The toolpath preview: F5 in the form opens it as a window of its own, drawing the program
+# just generated; Esc in it closes it and leaves the form running.
+xdotool key F5
+dialog '刀路预览'
+sleep 0.5
+preview=$(xdotool search --onlyvisible --name '^刀路预览$' | head -n1)
+import -window "$preview" "$artifacts/end_to_end_preview.png"
+[ -s "$artifacts/end_to_end_preview.png" ] || fail "no screenshot of the preview"
+xdotool key Escape
+closed '刀路预览'
+xdotool search --onlyvisible --name '^刀路预览$' > /dev/null 2>&1 && fail "Esc left the preview open"
+kill -0 "$app" 2>/dev/null || fail "Esc in the preview ended the program"
+
 xdotool key Escape
 for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app" 2>/dev/null && fail "Esc did not end the program"
