@@ -49,13 +49,16 @@ QString FiguresText(const gcode::ToolpathFigures& figures) {
     }
     if (figures.bounds) {
         const gcode::Box& box = *figures.bounds;
-        lines << QStringLiteral("范围：X %1 至 %2，Y %3 至 %4，Z %5 至 %6")
-                     .arg(Millimetres(box.min.x), Millimetres(box.max.x), Millimetres(box.min.y),
-                          Millimetres(box.max.y), Millimetres(box.min.z), Millimetres(box.max.z));
+        const auto range = [](const char* axis, double low, double high) {
+            return QStringLiteral("%1 范围：%2 至 %3 mm")
+                .arg(QLatin1String(axis), Millimetres(low), Millimetres(high));
+        };
+        lines << range("X", box.min.x, box.max.x) << range("Y", box.min.y, box.max.y)
+              << range("Z", box.min.z, box.max.z);
     }
-    lines << QStringLiteral("切削长度：%1 mm，快速移动：%2 mm")
-                 .arg(Millimetres(figures.feedLength), Millimetres(figures.rapidLength));
-    lines << QStringLiteral("切削时间：%1（按程序的进给速度）")
+    lines << QStringLiteral("切削长度：%1 mm").arg(Millimetres(figures.feedLength))
+          << QStringLiteral("快速移动：%1 mm").arg(Millimetres(figures.rapidLength))
+          << QStringLiteral("切削时间：%1（不含快速移动）")
                  .arg(DurationText(figures.machiningMinutes));
     return lines.join(u'\n');
 }
@@ -105,7 +108,7 @@ ToolpathPreview::ToolpathPreview(QPlainTextEdit& programBox, PartBoxes partBoxes
     problems_->setAccessibleName(QStringLiteral("读不懂的行"));
 
     auto* panel = new QWidget;
-    panel->setFixedWidth(320);
+    panel->setFixedWidth(340);
     auto* panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     panelLayout->addWidget(legend_);

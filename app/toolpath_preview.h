@@ -16,9 +16,12 @@
 // For the 100 × 60 rectangle in two passes of 0.5 mm with a 6 mm tool at F200 it says:
 //   下刀次数：2
 //   最深：Z-1 mm
-//   范围：X 0 至 106，Y 0 至 66，Z -1 至 15
-//   切削长度：694 mm，快速移动：21 mm
-//   切削时间：3 分 28 秒（按程序的进给速度）
+//   X 范围：0 至 106 mm
+//   Y 范围：0 至 66 mm
+//   Z 范围：-1 至 15 mm
+//   切削长度：694 mm
+//   快速移动：21 mm
+//   切削时间：3 分 28 秒（不含快速移动）
 #pragma once
 
 #include <QTimer>

@@ -193,10 +193,11 @@ class ToolpathPreviewTest : public QObject {
         Control<QLineEdit>("编辑框高")->setText("1");
         Press(window_.get(), Qt::Key_Return);
         QCOMPARE(window_->ReadProgramBox(), std::string(kSquareWorkedExample));
-        QTRY_VERIFY(figures->text().contains("下刀次数：2"));
-        QVERIFY(figures->text().contains("最深：Z-1 mm"));
-        QVERIFY(figures->text().contains("切削长度：694 mm，快速移动：21 mm"));
-        QVERIFY(figures->text().contains("切削时间：3 分 28 秒"));
+        QTRY_VERIFY(!figures->text().isEmpty());
+        QCOMPARE(figures->text(), QString("下刀次数：2\n最深：Z-1 mm\nX 范围：0 至 106 mm\n"
+                                          "Y 范围：0 至 66 mm\nZ 范围：-1 至 15 mm\n"
+                                          "切削长度：694 mm\n快速移动：21 mm\n"
+                                          "切削时间：3 分 28 秒（不含快速移动）"));
         QCOMPARE(problems->count(), 0);
 
         // A typed line is read once typing pauses, not at each key.
