@@ -1,7 +1,6 @@
 #include "app/toolpath_preview.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -12,7 +11,6 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
-#include <QTextBlock>
 #include <QVBoxLayout>
 #include <cmath>
 #include <memory>

@@ -328,6 +328,22 @@ class ToolpathPreviewTest : public QObject {
         QCOMPARE(part.value_or(QRectF()), expected);
     }
 
+    void millimetresReadAsAnOperatorWritesThem_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("binary noise dropped") << 3.4700001 << "3.47";
+        QTest::newRow("whole") << 106.0 << "106";
+        QTest::newRow("negative") << -0.5 << "-0.5";
+        QTest::newRow("no negative zero") << -0.0001 << "0";
+        QTest::newRow("below a micrometre") << 2.0004 << "2";
+        QTest::newRow("large") << 3221819.09 << "3221819.09";
+    }
+    void millimetresReadAsAnOperatorWritesThem() {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(app::Millimetres(value), text);
+    }
+
     void fitsAsItsContractSays() {
         app::ToolpathTopView view;
         view.resize(300, 200);
