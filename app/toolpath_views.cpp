@@ -15,7 +15,9 @@ namespace {
 constexpr double kMargin = 16;  // pixels around the fitted drawing
 constexpr double kWheelStep = 1.25;
 constexpr double kMinZoom = 0.01;
-constexpr double kMaxZoom = 1e5;
+// A thousand times the fitted view shows micrometres and keeps pixel coordinates small enough
+// for the raster engine.
+constexpr double kMaxZoom = 1000;
 
 const QColor kBackground(Qt::white);
 const QColor kPartFill(236, 230, 214);

@@ -142,6 +142,21 @@ class ToolpathPreviewTest : public QObject {
         QVERIFY(PreviewShown());
     }
 
+    void f5WorksFromEveryControlOfTheForm() {
+        for (const char* name : {"编辑框长", "编辑框宽", "编辑框高", "编辑框下刀", "编辑框刀径",
+                                 "编辑框弧径", "编辑框G代码", "按钮1", "按钮2"}) {
+            QWidget* control = Control<QWidget>(name);
+            QApplication::setActiveWindow(window_.get());
+            control->setFocus();
+            QTest::keyClick(control, Qt::Key_F5);
+            QVERIFY2(PreviewShown(), name);
+            QApplication::setActiveWindow(window_.get());
+            QTest::keyClick(control, Qt::Key_F5);
+            QVERIFY2(!PreviewShown(), name);
+        }
+        QVERIFY(ProgramBox()->document()->isEmpty());  // F5 typed nothing and pressed nothing
+    }
+
     void contextMenuKeepsItsEntriesAndAddsThePreview() {
         QPlainTextEdit* box = ProgramBox();
         const QPoint at(20, 20);
