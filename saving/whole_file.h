@@ -3,7 +3,8 @@
 //
 // WriteWholeFile(path, bytes) writes `bytes` to a temporary file with a short name in the
 // folder of `path`, syncs it to the disk, and only then renames it over `path`, then syncs the
-// folder. It takes the path in the platform's own encoding (on Linux, any bytes but NUL) and the
+// folder. It takes the path in the platform's own encoding (on Linux, any bytes but NUL; on Windows
+// UTF-16, renamed with MOVEFILE_WRITE_THROUGH, so there is no folder to sync) and the
 // bytes to write; it gives a WriteResult that says whether the file was written and, if not,
 // which step failed with the system's error code. It never creates a folder, never replaces a
 // folder or a file the caller may not write, never writes into the existing file, and leaves no
@@ -43,7 +44,7 @@ enum class WriteStep {
 
 struct WriteResult {
     WriteStep failedStep = WriteStep::None;
-    int error = 0;  // the system's error code of the failed step (errno on POSIX)
+    int error = 0;  // the system's error code of the failed step (errno; GetLastError on Windows)
 
     bool Succeeded() const { return failedStep == WriteStep::None; }
 };

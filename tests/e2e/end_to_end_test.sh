@@ -5,7 +5,8 @@
 # (Enter), saved (Enter again, since 按钮2 is then the default) under a typed name in a centred
 # dialog, and the file on the desktop is compared with the expected bytes; screenshots of the
 # message box, the name dialog and the filled window are kept; Esc ends the program with exit
-# code 0.
+# code 0. The program is the contour-gcode command, which opens the window when given no
+# arguments; the file the window saved must equal what the command writes for the same texts.
 # Usage: end_to_end_test.sh PROGRAM ARTIFACT_DIR
 set -euo pipefail
 program=$1
@@ -142,6 +143,9 @@ saved="$HOME/Desktop/part 1.txt"
 for _ in $(seq 50); do [ -f "$saved" ] && break; sleep 0.1; done
 cmp "$work/expected.txt" "$saved" || fail "the saved file differs from the program"
 [ "$(stat -c %s "$saved")" -eq 237 ] || fail "the saved file is not 237 bytes"
+env -u DISPLAY "$program" --length 100 --width 60 --depth 1 --step 0.5 --tool 6 --radius 0 \
+    -o "$work/command line.txt" || fail "the command line failed"
+cmp "$saved" "$work/command line.txt" || fail "the window and the command line differ"
 
 # The toolpath preview: F5 in the form opens it as a window of its own, drawing the program
 # just generated; Esc in it closes it and leaves the form running.

@@ -1,0 +1,146 @@
+#include "cli/arguments.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <vector>
+
+#include "cli/messages.h"
+#include "cli/utf8_text.h"
+
+namespace cli {
+
+namespace {
+
+// One value option: its name, where its text goes, and the box's first text.
+struct ValueOption {
+    const char* name;
+    gcode::Text gcode::ContourParameters::*box;
+    const char* initialText;
+};
+
+constexpr ValueOption kValueOptions[] = {
+    {"--length", &gcode::ContourParameters::length, ""},
+    {"--width", &gcode::ContourParameters::width, ""},
+    {"--depth", &gcode::ContourParameters::depth, ""},
+    {"--step", &gcode::ContourParameters::stepDown, "0.5"},
+    {"--tool", &gcode::ContourParameters::toolDiameter, "2"},
+    {"--radius", &gcode::ContourParameters::cornerRadius, "0"},
+};
+
+// The name CLI11 puts before the first colon of its message.
+std::string OptionName(const CLI::Error& error) {
+    const std::string_view message = error.what();
+    return std::string(message.substr(0, message.find(':')));
+}
+
+UsageError ParseErrorHint(const CLI::ParseError& error) {
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
+        return {"选项 " + OptionName(error) + " 缺少值，或给了不止一次"};
+    }
+    if (dynamic_cast<const CLI::ExcludesError*>(&error) != nullptr) {
+        return {"--inspect 不能与生成程序的选项同用"};
+    }
+    return {"参数有误"};
+}
+
+}  // namespace
+
+Request ParseArguments(std::span<const std::string> arguments) {
+    CLI::App app;
+    app.set_help_flag();
+    // Unknown arguments are collected and named in the hint rather than thrown.
+    app.allow_extras(true);
+
+    std::string values[std::size(kValueOptions)];
+    std::vector<CLI::Option*> generateOptions;
+    for (std::size_t i = 0; i < std::size(kValueOptions); ++i) {
+        values[i] = kValueOptions[i].initialText;
+        generateOptions.push_back(app.add_option(kValueOptions[i].name, values[i]));
+    }
+    std::string outputPath;
+    generateOptions.push_back(app.add_option("-o", outputPath));
+    std::string inspectPath;
+    CLI::Option* inspect = app.add_option("--inspect", inspectPath);
+    for (CLI::Option* option : generateOptions) inspect->excludes(option);
+    const CLI::Option* help = app.add_flag("--help");
+    const CLI::Option* version = app.add_flag("--version");
+
+    // CLI11 takes the arguments last first.
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ParseError& error) {
+        // --help and --version answer even beside a mistake.
+        const auto asked = [&](std::string_view flag) {
+            return std::find(arguments.begin(), arguments.end(), flag) != arguments.end();
+        };
+        if (asked("--help")) return HelpRequest{};
+        if (asked("--version")) return VersionRequest{};
+        return ParseErrorHint(error);
+    }
+    if (help->count() > 0) return HelpRequest{};
+    if (version->count() > 0) return VersionRequest{};
+    if (const std::vector<std::string> extras = app.remaining(); !extras.empty()) {
+        return UsageError{"不认识的参数：" + extras.front()};
+    }
+    if (inspect->count() > 0) return InspectRequest{inspectPath};
+
+    GenerateRequest request;
+    for (std::size_t i = 0; i < std::size(kValueOptions); ++i) {
+        std::optional<gcode::Text> text = Utf8ToText(values[i]);
+        if (!text)
+            return UsageError{std::string("选项 ") + kValueOptions[i].name +
+                              " 的值不是 UTF-8 文本"};
+        request.parameters.*kValueOptions[i].box = std::move(*text);
+    }
+    if (generateOptions.back()->count() > 0) request.outputPath = outputPath;
+    return request;
+}
+
+std::string HelpText() {
+    return std::string(
+               "用法：\n"
+               "  contour-gcode                      打开窗口\n"
+               "  contour-gcode --length 长 --width 宽 --depth 高 [--step 下刀] [--tool 刀直径]\n"
+               "                [--radius 弧半径] [-o 文件]\n"
+               "  contour-gcode --inspect 文件|-\n"
+               "  contour-gcode --help | --version\n"
+               "\n"
+               "生成沿矩形轮廓分层铣削的G代码（单位：毫米），与窗口保存的文件逐字节相同。\n"
+               "数值按窗口编辑框的读法读取：全角数字、“12毫米”、“1e2”都可以；\n"
+               "没给的选项取窗口编辑框的初始值。\n"
+               "\n"
+               "选项：\n"
+               "  --length 长        矩形的长\n"
+               "  --width 宽         矩形的宽\n"
+               "  --depth 高         铣削深度\n"
+               "  --step 下刀        每次下刀量（默认 0.5）\n"
+               "  --tool 刀直径      刀直径（默认 2）\n"
+               "  --radius 弧半径    弧半径（默认 0：直角）\n"
+               "  -o 文件            "
+               "写入文件：先写同一文件夹里的临时文件再改名，失败时原文件不变；\n"
+               "                     不给则写到标准输出\n"
+               "  --inspect 文件     读取G代码文件（- 为标准输入），列出下刀次数、最深Z、范围、\n"
+               "                     进给与快移长度、加工时间，以及带行号的问题\n"
+               "  --help             显示本帮助\n"
+               "  --version          显示版本\n"
+               "\n"
+               "退出码：\n"
+               "  0  完成（--inspect：程序没有问题）\n"
+               "  1  --inspect 发现了问题\n"
+               "  2  用法错误（未知选项、缺少值），或打不开窗口\n"
+               "  3  ") +
+           std::string(kInputMissingMessage) +
+           "（长、宽、高、下刀或刀直径为空或没给）\n"
+           "  4  " +
+           TooManyPassesMessage() +
+           "\n"
+           "  5  " +
+           std::string(kSaveFailedMessage) +
+           "文件（--inspect：读取失败：文件）\n"
+           "\n"
+           "例：\n"
+           "  contour-gcode --length 100 --width 60 --depth 1 --tool 6 --radius 10 -o 零件.nc\n";
+}
+
+}  // namespace cli

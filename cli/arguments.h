@@ -1,0 +1,49 @@
+// What a run of the command line is asked to do, read from its arguments (after the program
+// name, UTF-8) with CLI11. No I/O: the caller runs the request and prints what it gives.
+//
+// The six values are kept as the texts typed, converted to Text, and read later exactly as the
+// window reads its boxes; a value left out is the box's first text (length, width and depth
+// empty, step 0.5, tool 2, radius 0). -o names the output file, --inspect a program to read
+// ("-" for standard input). --help and --version win over everything else.
+//   {"--length", "100", "--width", "60", "--depth", "1", "--tool", "6"}
+//     -> GenerateRequest {"100", "60", "1", "0.5", "6", "0"}, to standard output
+//   {"--inspect", "-"}            -> InspectRequest {"-"}
+//   {"--length"}                  -> UsageError "选项 --length 缺少值，或给了不止一次"
+//   {"--lenght", "3"}             -> UsageError "不认识的参数：--lenght"
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "gcode/contour_generator.h"
+
+namespace cli {
+
+struct GenerateRequest {
+    gcode::ContourParameters parameters;
+    std::optional<std::string> outputPath;  // UTF-8 as typed; none for standard output
+};
+
+struct InspectRequest {
+    std::string path;  // UTF-8 as typed; "-" for standard input
+};
+
+struct HelpRequest {};
+struct VersionRequest {};
+
+struct UsageError {
+    std::string hint;  // one line, UTF-8, without the line end
+};
+
+using Request =
+    std::variant<GenerateRequest, InspectRequest, HelpRequest, VersionRequest, UsageError>;
+
+Request ParseArguments(std::span<const std::string> arguments);
+
+// The text --help prints: usage, options, exit codes and an example, in Chinese (UTF-8).
+std::string HelpText();
+
+}  // namespace cli

@@ -1,0 +1,73 @@
+// The contour-gcode command: with no arguments it opens the window; with arguments it writes
+// a contour program, or inspects one, without a display and without loading any GUI library.
+#include <variant>
+
+#include "cli/arguments.h"
+#include "cli/exit_status.h"
+#include "cli/inspection_report.h"
+#include "cli/messages.h"
+#include "cli/process.h"
+#include "gcode/contour_generator.h"
+#include "gcode/toolpath.h"
+#include "saving/whole_file.h"
+
+namespace cli {
+
+namespace {
+
+int Generate(const GenerateRequest& request) {
+    const gcode::GenerationOutcome outcome = gcode::GenerateContourProgram(request.parameters);
+    if (std::holds_alternative<gcode::MissingInput>(outcome)) {
+        PrintErrorLine(kInputMissingMessage);
+        return kInputMissing;
+    }
+    if (std::holds_alternative<gcode::TooManyPasses>(outcome)) {
+        PrintErrorLine(TooManyPassesMessage());
+        return kTooManyPasses;
+    }
+    const gcode::Text& program = std::get<gcode::ContourProgram>(outcome).text;
+    if (!request.outputPath) {
+        if (WriteAll(stdout, program)) return kDone;
+        PrintErrorLine(std::string(kSaveFailedMessage) + "标准输出");
+        return kFileFailed;
+    }
+    const saving::WriteResult result =
+        saving::WriteWholeFile(NativePath(*request.outputPath), gcode::TextToBytes(program));
+    if (result.Succeeded()) return kDone;
+    PrintErrorLine(std::string(kSaveFailedMessage) + *request.outputPath);
+    return kFileFailed;
+}
+
+int Inspect(const InspectRequest& request) {
+    const std::optional<std::string> program = ReadWholeFile(request.path);
+    if (!program) {
+        PrintErrorLine("读取失败：" + request.path);
+        return kFileFailed;
+    }
+    const gcode::Toolpath toolpath = gcode::ReadToolpath(*program);
+    if (!WriteAll(stdout, InspectionReport(toolpath))) return kFileFailed;
+    return toolpath.problems.empty() ? kDone : kProblemsFound;
+}
+
+int Run(const Request& request) {
+    if (const auto* generate = std::get_if<GenerateRequest>(&request)) return Generate(*generate);
+    if (const auto* inspect = std::get_if<InspectRequest>(&request)) return Inspect(*inspect);
+    if (std::holds_alternative<HelpRequest>(request)) {
+        return WriteAll(stdout, HelpText()) ? kDone : kFileFailed;
+    }
+    if (std::holds_alternative<VersionRequest>(request)) {
+        return WriteAll(stdout, "contour-gcode " CONTOUR_VERSION "\n") ? kDone : kFileFailed;
+    }
+    PrintErrorLine(std::get<UsageError>(request).hint + "。用法见 --help。");
+    return kUsageError;
+}
+
+}  // namespace
+
+}  // namespace cli
+
+int main(int argc, char** argv) {
+    if (argc <= 1) return cli::OpenWindow(argv);
+    cli::UseBinaryStandardStreams();
+    return cli::Run(cli::ParseArguments(cli::Utf8Arguments(argc, argv)));
+}

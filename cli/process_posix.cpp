@@ -1,0 +1,41 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "cli/exit_status.h"
+#include "cli/process.h"
+
+namespace cli {
+
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
+}
+
+std::filesystem::path NativePath(const std::string& utf8) {
+    return utf8;
+}
+
+void UseBinaryStandardStreams() {}
+
+void PrintErrorLine(std::string_view utf8) {
+    WriteAll(stderr, std::string(utf8) + "\n");
+}
+
+std::FILE* OpenForReading(const std::string& utf8Path) {
+    return std::fopen(utf8Path.c_str(), "rb");
+}
+
+int OpenWindow(char** argv) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path folder = fs::read_symlink("/proc/self/exe", error).parent_path();
+    for (const fs::path& window : {folder / CONTOUR_WINDOW_PROGRAM,
+                                   folder / CONTOUR_WINDOW_FOLDER / CONTOUR_WINDOW_PROGRAM}) {
+        ::execv(window.c_str(), argv);
+    }
+    PrintErrorLine("打不开窗口：找不到窗口程序 " CONTOUR_WINDOW_PROGRAM "。命令行用法见 --help。");
+    return kUsageError;
+}
+
+}  // namespace cli

@@ -1,0 +1,74 @@
+#include <windows.h>
+// shellapi.h builds on windows.h.
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+
+#include <cstdio>
+
+#include "cli/exit_status.h"
+#include "cli/process.h"
+
+namespace cli {
+
+namespace {
+
+std::string ToUtf8(std::wstring_view wide) {
+    const int wideLength = static_cast<int>(wide.size());
+    const int length =
+        ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(length), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, utf8.data(), length, nullptr,
+                          nullptr);
+    return utf8;
+}
+
+}  // namespace
+
+std::vector<std::string> Utf8Arguments(int, char**) {
+    // The narrow argv holds the ANSI code page and loses every other character.
+    int count = 0;
+    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 1; i < count; ++i) arguments.push_back(ToUtf8(wide[i]));
+    ::LocalFree(wide);
+    return arguments;
+}
+
+std::filesystem::path NativePath(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+void UseBinaryStandardStreams() {
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+}
+
+void PrintErrorLine(std::string_view utf8) {
+    const std::string line = std::string(utf8) + "\n";
+    const HANDLE handle = ::GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    if (::GetConsoleMode(handle, &mode)) {
+        // A console shows UTF-16 whatever its code page.
+        int length = ::MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()),
+                                           nullptr, 0);
+        std::wstring wide(static_cast<std::size_t>(length), L'\0');
+        ::MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), wide.data(),
+                              length);
+        DWORD written = 0;
+        ::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    } else {
+        WriteAll(stderr, line);
+    }
+}
+
+std::FILE* OpenForReading(const std::string& utf8Path) {
+    return ::_wfopen(NativePath(utf8Path).c_str(), L"rb");
+}
+
+int OpenWindow(char**) {
+    PrintErrorLine("这个 Windows 版本只有命令行，没有窗口。命令行用法见 --help。");
+    return kUsageError;
+}
+
+}  // namespace cli

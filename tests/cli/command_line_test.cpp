@@ -1,0 +1,304 @@
+// The contour-gcode command run as a process, as a script runs it: the bytes it writes, its
+// exit codes and messages, the files it saves or keeps, and --inspect's report.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "gcode/contour_generator.h"
+#include "worked_examples.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Contents(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return "<missing>";
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void Put(const fs::path& path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Quoted(std::string_view argument) {
+    std::string quoted = "'";
+    for (const char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+class CommandLineTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char folder[] = "/tmp/cli_test.XXXXXX";
+        ASSERT_NE(::mkdtemp(folder), nullptr);
+        work_ = folder;
+        // What the command prints is kept apart, so that the work folder can be made read-only.
+        char captures[] = "/tmp/cli_test_out.XXXXXX";
+        ASSERT_NE(::mkdtemp(captures), nullptr);
+        captures_ = captures;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::permissions(work_, fs::perms::owner_all, ignored);
+        fs::remove_all(work_, ignored);
+        fs::remove_all(captures_, ignored);
+    }
+
+    // Runs `program` with these arguments through the shell, after `prefix` (say, "env -u X ");
+    // `redirect` is added to the command line as it stands (an input or a different output).
+    Outcome Run(const std::vector<std::string>& arguments, const std::string& redirect = "",
+                const std::string& program = std::getenv("CONTOUR_CLI"),
+                const std::string& prefix = "") {
+        std::string command = prefix + Quoted(program);
+        for (const std::string& argument : arguments) command += " " + Quoted(argument);
+        const fs::path out = captures_ / "out";
+        const fs::path err = captures_ / "err";
+        command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string()) + " " + redirect;
+        const int wait = std::system(command.c_str());
+        Outcome outcome{WIFEXITED(wait) ? WEXITSTATUS(wait) : -1, Contents(out), Contents(err)};
+        fs::remove(out);
+        fs::remove(err);
+        return outcome;
+    }
+
+    fs::path work_;
+    fs::path captures_;
+};
+
+const std::vector<std::string> kSquare = {"--length", "100", "--width", "60",
+                                          "--depth",  "1",   "--tool",  "6"};
+
+std::vector<std::string> With(std::vector<std::string> arguments,
+                              const std::vector<std::string>& more) {
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+}
+
+TEST_F(CommandLineTest, WritesTheReferenceProgramsByteForByte) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* program;
+    };
+    const Case cases[] = {
+        {kSquare, kSquareWorkedExample},
+        {With(kSquare, {"--radius", "10"}), kArcWorkedExample},
+        // Typed as the boxes take them: full-width digits, units, an exponent, a blank, "=".
+        {{"--length", "１００", "--width=60毫米", "--depth", " 1mm", "--step", "0.5", "--tool",
+          "６", "--radius", "1e1"},
+         kArcWorkedExample},
+        {{"--tool", "6", "--depth", "1", "--width", "60", "--length", "100"}, kSquareWorkedExample},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = Run(c.arguments);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.out, c.program) << c.arguments[1];
+        EXPECT_EQ(outcome.err, "");
+    }
+}
+
+// A number text as a person might type it, and the same text in the code page the window
+// gives the generator: ASCII or full-width digits, blanks before, a unit after.
+struct TypedValue {
+    std::string utf8;
+    gcode::Text text;
+};
+
+TypedValue RandomValue(std::mt19937& random, double low, double high) {
+    std::uniform_real_distribution<double> value(low, high);
+    std::uniform_int_distribution<int> decimals(0, 3);
+    char ascii[32];
+    std::snprintf(ascii, sizeof ascii, "%.*f", decimals(random), value(random));
+    TypedValue typed;
+    const bool fullWidth = random() % 4 == 0;
+    if (random() % 5 == 0) typed = {" ", " "};
+    for (const char* c = ascii; *c != '\0'; ++c) {
+        if (fullWidth && *c >= '0' && *c <= '9') {
+            typed.utf8 += {'\xEF', '\xBC', static_cast<char>('\x90' + (*c - '0'))};
+            typed.text += {'\xA3', static_cast<char>('\xB0' + (*c - '0'))};
+        } else {
+            typed.utf8 += *c;
+            typed.text += *c;
+        }
+    }
+    if (random() % 4 == 0) {
+        typed.utf8 += "毫米";
+        typed.text += "\xBA\xC1\xC3\xD7";
+    }
+    return typed;
+}
+
+TEST_F(CommandLineTest, WritesWhatTheGeneratorGivesForRandomParameters) {
+    std::mt19937 random(20260101);
+    const char* names[] = {"--length", "--width", "--depth", "--step", "--tool", "--radius"};
+    int programs = 0;
+    for (int round = 0; round < 150; ++round) {
+        const TypedValue values[] = {RandomValue(random, 0, 500), RandomValue(random, 0, 300),
+                                     RandomValue(random, 0, 20),  RandomValue(random, 0, 3),
+                                     RandomValue(random, 0, 12),  RandomValue(random, -2, 30)};
+        std::vector<std::string> arguments;
+        for (int i = 0; i < 6; ++i) arguments.insert(arguments.end(), {names[i], values[i].utf8});
+        const gcode::GenerationOutcome expected =
+            gcode::GenerateContourProgram({values[0].text, values[1].text, values[2].text,
+                                           values[3].text, values[4].text, values[5].text});
+        const Outcome outcome = Run(arguments);
+        if (const auto* program = std::get_if<gcode::ContourProgram>(&expected)) {
+            ++programs;
+            ASSERT_EQ(outcome.status, 0) << outcome.err;
+            ASSERT_EQ(outcome.out, program->text) << testing::PrintToString(arguments);
+        } else {
+            ASSERT_EQ(outcome.status, 4) << testing::PrintToString(arguments);
+            ASSERT_EQ(outcome.out, "");
+        }
+    }
+    EXPECT_GT(programs, 100);
+}
+
+TEST_F(CommandLineTest, ExitCodesAndMessages) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string err;  // exactly, or its beginning when it ends in "…"
+    };
+    const Case cases[] = {
+        {{"--width", "60", "--depth", "1"}, 3, "请填全信息！\n"},
+        {{"--length", "", "--width", "60", "--depth", "1"}, 3, "请填全信息！\n"},
+        {{"--length", "1", "--width", "1", "--depth", "1", "--tool", ""}, 3, "请填全信息！\n"},
+        {{"--length", "100", "--width", "60", "--depth", "5000", "--step", "0.1", "--tool", "6",
+          "--radius", "10", "--step", "0.4"},
+         2,
+         "选项 --step 缺少值，或给了不止一次。用法见 --help。\n"},
+        {{"--length", "100", "--width", "60", "--depth", "5001", "--step", "0.5"},
+         4,
+         "下刀次数超过10000，请加大下刀量！\n"},
+        {{"--length", "100", "--width", "60", "--depth"},
+         2,
+         "选项 --depth 缺少值，或给了不止一次。用法见 --help。\n"},
+        {{"--lenght", "100"}, 2, "不认识的参数：--lenght。用法见 --help。\n"},
+        {{"--length", "100", "part.nc"}, 2, "不认识的参数：part.nc。用法见 --help。\n"},
+        {{"--inspect", "a.nc", "--length", "1"},
+         2,
+         "--inspect 不能与生成程序的选项同用。用法见 --help。\n"},
+        {{"--length", "1\xFF"}, 2, "选项 --length 的值不是 UTF-8 文本。用法见 --help。\n"},
+        {{"--lenght", "1", "--version"}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = Run(c.arguments);
+        EXPECT_EQ(outcome.status, c.status) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(outcome.err, c.err);
+        if (c.status != 0) {
+            EXPECT_EQ(outcome.out, "");
+        }
+    }
+    EXPECT_EQ(Run({"--version"}).out, "contour-gcode 1.0\n");
+    const Outcome help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("退出码："), std::string::npos);
+    EXPECT_NE(help.out.find("contour-gcode --length 100 --width 60 --depth 1"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, WritesTheFileWholeOrKeepsWhatWasThere) {
+    const fs::path file = work_ / "零件 1.nc";
+    Put(file, "old program");
+    const Outcome replaced = Run(With(kSquare, {"-o", file.string()}));
+    EXPECT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_EQ(replaced.out, "");
+    EXPECT_EQ(Contents(file), kSquareWorkedExample);
+
+    // A refused generation leaves the file as it is.
+    EXPECT_EQ(Run({"--width", "1", "--depth", "1", "-o", file.string()}).status, 3);
+    EXPECT_EQ(Contents(file), kSquareWorkedExample);
+
+    const fs::path missing = work_ / "missing" / "part.nc";
+    const Outcome intoMissing = Run(With(kSquare, {"-o", missing.string()}));
+    EXPECT_EQ(intoMissing.status, 5);
+    EXPECT_EQ(intoMissing.err, "保存失败：" + missing.string() + "\n");
+    EXPECT_FALSE(fs::exists(missing.parent_path()));
+
+    fs::create_directory(work_ / "folder");
+    EXPECT_EQ(Run(With(kSquare, {"-o", (work_ / "folder").string()})).status, 5);
+    EXPECT_TRUE(fs::is_directory(work_ / "folder"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(work_), fs::directory_iterator()), 2);
+}
+
+TEST_F(CommandLineTest, AReadOnlyFolderKeepsTheExistingFile) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    const fs::path file = work_ / "part.nc";
+    Put(file, "old program");
+    fs::permissions(work_, fs::perms::owner_read | fs::perms::owner_exec);
+    const Outcome outcome = Run(With(kSquare, {"-o", file.string()}));
+    EXPECT_EQ(outcome.status, 5);
+    EXPECT_EQ(outcome.err, "保存失败：" + file.string() + "\n");
+    EXPECT_EQ(Contents(file), "old program");
+    EXPECT_EQ(std::distance(fs::directory_iterator(work_), fs::directory_iterator()), 1);
+}
+
+TEST_F(CommandLineTest, AFullStandardOutputFails) {
+    const Outcome outcome = Run(kSquare, ">/dev/full");
+    EXPECT_EQ(outcome.status, 5);
+    EXPECT_EQ(outcome.err, "保存失败：标准输出\n");
+}
+
+TEST_F(CommandLineTest, RunsWithoutADisplayAndWithoutQt) {
+    const std::string program = std::getenv("CONTOUR_CLI");
+    const Outcome outcome = Run(kSquare, "", program, "env -u DISPLAY -u WAYLAND_DISPLAY ");
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, kSquareWorkedExample);
+    const Outcome libraries = Run({program}, "", "ldd");
+    EXPECT_EQ(libraries.status, 0);
+    EXPECT_NE(libraries.out.find("libc.so"), std::string::npos);
+    EXPECT_EQ(libraries.out.find("Qt"), std::string::npos) << libraries.out;
+}
+
+TEST_F(CommandLineTest, WithoutAWindowProgramNoArgumentsIsAUsageError) {
+    const fs::path alone = work_ / "contour-gcode";
+    fs::copy_file(std::getenv("CONTOUR_CLI"), alone);
+    const Outcome outcome = Run({}, "", alone.string());
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.err.find("打不开窗口"), std::string::npos) << outcome.err;
+}
+
+TEST_F(CommandLineTest, InspectReportsFiguresAndProblems) {
+    const fs::path good = work_ / "good.nc";
+    Put(good, kSquareWorkedExample);
+    const Outcome clean = Run({"--inspect", good.string()});
+    EXPECT_EQ(clean.status, 0) << clean.err;
+    EXPECT_EQ(clean.out,
+              "下刀次数：2\n"
+              "最深Z：-1\n"
+              "范围：X 0 至 106，Y 0 至 66，Z -1 至 15\n"
+              "进给长度：694 毫米\n"
+              "快移长度：21 毫米\n"
+              "加工时间：3.47 分钟\n"
+              "问题：无\n");
+
+    const fs::path broken = work_ / "broken.nc";
+    Put(broken, "G01 X10 F100\nG02 X30 R5\nM30");
+    const Outcome problems = Run({"--inspect", "-"}, "<" + Quoted(broken.string()));
+    EXPECT_EQ(problems.status, 1);
+    EXPECT_TRUE(problems.out.ends_with("问题：1 个\n第 2 行：圆弧半径 5 到不了终点\n"))
+        << problems.out;
+
+    const Outcome missing = Run({"--inspect", (work_ / "none.nc").string()});
+    EXPECT_EQ(missing.status, 5);
+    EXPECT_EQ(missing.err, "读取失败：" + (work_ / "none.nc").string() + "\n");
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(Run({"--inspect", work_.string()}).status, 5);
+}
+
+}  // namespace
