@@ -17,6 +17,7 @@
 #include "app/kai_font.h"
 #include "app/screen_centring.h"
 #include "app/text_codec.h"
+#include "app/toolpath_preview.h"
 #include "app/window_title.h"
 #include "gcode/contour_generator.h"
 #include "gcode/messages.h"
@@ -120,6 +121,8 @@ MainWindow::MainWindow(ProgramState& state)
                    programBox_,        generateButton_,    saveButton_};
     for (QWidget* control : focusCycle_) control->installEventFilter(this);
 
+    AddToolpathPreview(*this, *programBox_,
+                       {parameterBoxes_[0], parameterBoxes_[1], parameterBoxes_[4]});
     OnMainWindowCreated();
 }
 

@@ -147,6 +147,19 @@ env -u DISPLAY "$program" --length 100 --width 60 --depth 1 --step 0.5 --tool 6 
     -o "$work/command line.txt" || fail "the command line failed"
 cmp "$saved" "$work/command line.txt" || fail "the window and the command line differ"
 
+# The toolpath preview: F5 in the form opens it as a window of its own, drawing the program
+# just generated; Esc in it closes it and leaves the form running.
+xdotool key F5
+dialog '刀路预览'
+sleep 0.5
+preview=$(xdotool search --onlyvisible --name '^刀路预览$' | head -n1)
+import -window "$preview" "$artifacts/end_to_end_preview.png"
+[ -s "$artifacts/end_to_end_preview.png" ] || fail "no screenshot of the preview"
+xdotool key Escape
+closed '刀路预览'
+xdotool search --onlyvisible --name '^刀路预览$' > /dev/null 2>&1 && fail "Esc left the preview open"
+kill -0 "$app" 2>/dev/null || fail "Esc in the preview ended the program"
+
 xdotool key Escape
 for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app" 2>/dev/null && fail "Esc did not end the program"
