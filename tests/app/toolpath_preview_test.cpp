@@ -23,7 +23,7 @@
 #include "app/toolpath_views.h"
 #include "gcode/contour_generator.h"
 #include "gcode/toolpath.h"
-#include "worked_examples.h"
+#include "support/reference_programs.h"
 
 namespace {
 
@@ -207,7 +207,7 @@ class ToolpathPreviewTest : public QObject {
         SetBoxes("100", "60", "6");
         Control<QLineEdit>("编辑框高")->setText("1");
         Press(window_.get(), Qt::Key_Return);
-        QCOMPARE(window_->ReadProgramBox(), std::string(kSquareWorkedExample));
+        QCOMPARE(window_->ReadProgramBox(), std::string(kSquareReferenceProgram));
         QTRY_VERIFY(!figures->text().isEmpty());
         QCOMPARE(figures->text(), QString("下刀次数：2\n最深：Z-1 mm\nX 范围：0 至 106 mm\n"
                                           "Y 范围：0 至 66 mm\nZ 范围：-1 至 15 mm\n"
@@ -254,8 +254,8 @@ class ToolpathPreviewTest : public QObject {
 
     void drawsTheFittedTopViewAtEqualScaleYUp_data() {
         QTest::addColumn<QString>("program");
-        QTest::newRow("square corners") << QString(kSquareWorkedExample);
-        QTest::newRow("corner arcs") << QString(kArcWorkedExample);
+        QTest::newRow("square corners") << QString(kSquareReferenceProgram);
+        QTest::newRow("corner arcs") << QString(kArcReferenceProgram);
     }
     void drawsTheFittedTopViewAtEqualScaleYUp() {
         QFETCH(QString, program);
@@ -288,7 +288,7 @@ class ToolpathPreviewTest : public QObject {
     }
 
     void drawsTheSquareProgramAsItsContractSays() {
-        const auto drawing = app::DrawToolpath(gcode::ReadToolpath(kSquareWorkedExample).moves,
+        const auto drawing = app::DrawToolpath(gcode::ReadToolpath(kSquareReferenceProgram).moves,
                                                app::PartRectangle("100", "60", "6"));
         QCOMPARE(drawing.part, std::optional(QRectF(3, 3, 100, 60)));
         QCOMPARE(drawing.layers.size(), std::size_t{1});  // two passes, one outline
@@ -363,7 +363,7 @@ class ToolpathPreviewTest : public QObject {
         app::ToolpathTopView view;
         view.resize(300, 200);
         auto drawing = std::make_shared<const app::ToolpathDrawing>(
-            app::DrawToolpath(gcode::ReadToolpath(kSquareWorkedExample).moves, std::nullopt));
+            app::DrawToolpath(gcode::ReadToolpath(kSquareReferenceProgram).moves, std::nullopt));
         view.Show(drawing, QString());
         const QTransform toView = view.ModelToView();
         const QPointF origin = toView.map(QPointF(0, 0));
@@ -380,8 +380,8 @@ class ToolpathPreviewTest : public QObject {
         QTest::addColumn<bool>("withPart");
         QTest::addColumn<QPointF>("at");
         QTest::addColumn<QString>("expected");
-        const QString square(kSquareWorkedExample);
-        const QString arcs(kArcWorkedExample);
+        const QString square(kSquareReferenceProgram);
+        const QString arcs(kArcReferenceProgram);
         const QString two(kTwoOutlines);
         for (const QPointF corner :
              {QPointF(0, 0), QPointF(0, 66), QPointF(106, 66), QPointF(106, 0)}) {
@@ -441,7 +441,7 @@ class ToolpathPreviewTest : public QObject {
     }
 
     void wheelZoomsAboutTheCursorAndDoubleClickFits() {
-        OpenOn(kSquareWorkedExample);
+        OpenOn(kSquareReferenceProgram);
         app::ToolpathTopView* view = TopView();
         const QTransform fitted = view->ModelToView();
         const QPointF cursor(120, 90);
