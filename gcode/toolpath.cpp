@@ -101,7 +101,9 @@ enum Slot : unsigned { kX, kY, kZ, kI, kJ, kR, kF, kS, kSlotCount };
 
 // One line's words, numbers as written (in the line's units).
 struct Block {
-    std::array<double, kSlotCount> value{};
+    // Set where `present` has the slot's bit, and read only there: left uninitialised, as
+    // clearing it for every line costs more than reading the line.
+    std::array<double, kSlotCount> value;
     std::uint32_t present = 0;  // a bit per slot
     std::optional<Motion> motion;
     std::optional<bool> inches;
@@ -493,30 +495,29 @@ std::optional<LineProblem> Execute(const Block& block, std::size_t line, Modal& 
         if (next.motion == Motion::None) {
             return LineProblem{ProblemKind::NoMotionMode, "坐标前面没有 G00/G01/G02/G03"};
         }
-        Move move;
-        move.start = at;
-        move.end = at;
-        move.line = line;
+        Point end = at;
         const auto axis = [&](Slot slot, double& coordinate, double from) {
             if (!block.Has(slot)) return;
             const double value = block.value[slot] * unit;
             coordinate = next.incremental ? from + value : value;
         };
-        axis(kX, move.end.x, at.x);
-        axis(kY, move.end.y, at.y);
-        axis(kZ, move.end.z, at.z);
-        if (next.motion == Motion::Rapid) {
-            move.kind = MoveKind::Rapid;
-        } else {
+        axis(kX, end.x, at.x);
+        axis(kY, end.y, at.y);
+        axis(kZ, end.z, at.z);
+        MoveKind kind = MoveKind::Rapid;
+        double feedRate = 0;
+        if (next.motion != Motion::Rapid) {
             if (next.feedRate <= 0) {
                 return LineProblem{ProblemKind::FeedRateNotPositive, "还没有进给速度 F"};
             }
-            move.feedRate = next.feedRate;
-            move.kind = MoveKind::Feed;
+            feedRate = next.feedRate;
+            kind = MoveKind::Feed;
         }
+        Point centre;
+        double radius = 0;
         if (IsArc(next.motion)) {
             const bool clockwise = next.motion == Motion::Clockwise;
-            move.kind = clockwise ? MoveKind::ArcClockwise : MoveKind::ArcCounterClockwise;
+            kind = clockwise ? MoveKind::ArcClockwise : MoveKind::ArcCounterClockwise;
             if (hasRadius == hasOffsets) {
                 return LineProblem{ProblemKind::ArcWithoutRadius,
                                    hasRadius ? "圆弧不能同时给 R 和 I J" : "圆弧缺少 R 或 I J"};
@@ -524,15 +525,15 @@ std::optional<LineProblem> Execute(const Block& block, std::size_t line, Modal& 
             const ArcTolerance& tolerance =
                 unit == 1.0 ? kMillimetreArcTolerance : kInchArcTolerance;
             const auto problem =
-                hasRadius
-                    ? RadiusArcCentre(at, move.end, block.value[kR] * unit, clockwise, tolerance,
-                                      move.centre, move.radius)
-                    : OffsetArcCentre(at, move.end, block.Or0(kI) * unit, block.Or0(kJ) * unit,
-                                      tolerance, move.centre, move.radius);
+                hasRadius ? RadiusArcCentre(at, end, block.value[kR] * unit, clockwise, tolerance,
+                                            centre, radius)
+                          : OffsetArcCentre(at, end, block.Or0(kI) * unit, block.Or0(kJ) * unit,
+                                            tolerance, centre, radius);
             if (problem) return problem;
         }
-        moves.push_back(move);
-        at = move.end;
+        // Every member given, so that no copy of a cleared Move is made first.
+        moves.push_back({kind, at, end, centre, radius, feedRate, line});
+        at = end;
     }
     modal = next;
     return std::nullopt;
