@@ -243,7 +243,10 @@ struct DecimalDigits {
                                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         if (significant > 15 || fraction > 22) return false;
-        value = static_cast<double>(mantissa) / kPowersOfTen[fraction < 0 ? 0 : fraction];
+        value = static_cast<double>(mantissa);
+        // Whole numbers, most words of a program, need no division (by 1, which changes
+        // nothing).
+        if (fraction > 0) value /= kPowersOfTen[fraction];
         return true;
     }
 };
