@@ -146,21 +146,18 @@ class ProgramCursor {
         }
         started_ = true;
         unclosed_ = false;
-        SkipBlanks();
+        Settle();
         return true;
     }
 
-    bool AtLineEnd() const { return at_ == end_ || *at_ == '\n'; }
+    bool AtLineEnd() const { return significant_ == kLineEnd; }
     // The significant character at the cursor; only before the line's end.
-    char Peek() const {
-        const char c = *at_;
-        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    }
+    char Peek() const { return significant_; }
     // Where that character stands in the text.
     const char* Here() const { return at_; }
     void Next() {
         ++at_;
-        SkipBlanks();
+        Settle();
     }
     void SkipLine() {
         while (!AtLineEnd()) Next();
@@ -169,33 +166,67 @@ class ProgramCursor {
     bool Unclosed() const { return unclosed_; }
 
   private:
-    void SkipBlanks() {
-        while (at_ != end_) {
+    // Stands for the end of the line where a character is expected: a "\n" is never a
+    // significant character.
+    static constexpr char kLineEnd = '\n';
+
+    // Each byte as a significant character, letters in upper case; 0 for those that need a
+    // closer look: blanks, comments, the line's end, and the byte 0 itself.
+    static constexpr std::array<char, 256> kSignificant = [] {
+        std::array<char, 256> significant{};
+        for (int byte = 1; byte < 256; ++byte) {
+            const char c = static_cast<char>(byte);
+            significant[static_cast<std::size_t>(byte)] =
+                c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        }
+        for (const char c : {' ', '\t', '\r', ';', '(', '\n'}) {
+            significant[static_cast<unsigned char>(c)] = 0;
+        }
+        return significant;
+    }();
+
+    // Moves to the first significant character from here on this line, or to its end.
+    void Settle() {
+        if (at_ != end_) {
+            significant_ = kSignificant[static_cast<unsigned char>(*at_)];
+            if (significant_ != 0) return;
+        }
+        SettleSlowly();
+    }
+
+    void SettleSlowly() {
+        for (; at_ != end_; ++at_) {
             switch (*at_) {
                 case ' ':
                 case '\t':
                 case '\r':
-                    ++at_;
                     continue;
                 case ';':
                     while (at_ != end_ && *at_ != '\n') ++at_;
+                    significant_ = kLineEnd;
                     return;
                 case '(':
                     while (at_ != end_ && *at_ != ')' && *at_ != '\n') ++at_;
                     if (at_ == end_ || *at_ == '\n') {
                         unclosed_ = true;
+                        significant_ = kLineEnd;
                         return;
                     }
-                    ++at_;
                     continue;
+                case '\n':
+                    significant_ = kLineEnd;
+                    return;
                 default:
+                    significant_ = kSignificant[static_cast<unsigned char>(*at_)];
                     return;
             }
         }
+        significant_ = kLineEnd;
     }
 
     const char* at_;
     const char* end_;
+    char significant_ = kLineEnd;  // the character at `at_`, or kLineEnd
     bool started_ = false;
     bool unclosed_ = false;
 };
