@@ -101,8 +101,8 @@ enum Slot : unsigned { kX, kY, kZ, kI, kJ, kR, kF, kS, kSlotCount };
 
 // One line's words, numbers as written (in the line's units).
 struct Block {
-    // Set where `present` has the slot's bit, and read only there: left uninitialised, as
-    // clearing it for every line costs more than reading the line.
+    // Set where `present` has the slot's bit, and read only there; left uninitialised, since
+    // clearing it for every line is a measurable part of reading one.
     std::array<double, kSlotCount> value;
     std::uint32_t present = 0;  // a bit per slot
     std::optional<Motion> motion;
@@ -128,9 +128,9 @@ bool IsLetter(char c) {
 
 // Walks a program line by line over its significant characters, as a controller reads them:
 // blanks (space, tab, CR) may stand anywhere, even inside a number, and comments in parentheses
-// or after ";" count as blanks. Letters come in upper case. Every character is looked at once
-// (a line with a problem is walked to its end to learn whether a comment stays open), so
-// reading is linear in the text.
+// or after ";" count as blanks. Letters come in upper case. Each character is looked at a few
+// times at most (a line with a problem is still walked to its end, to learn whether a comment
+// stays open), so reading is linear in the text.
 class ProgramCursor {
   public:
     explicit ProgramCursor(std::string_view text)
@@ -322,19 +322,20 @@ std::optional<LineProblem> ParseWords(ProgramCursor& cursor, Block& block) {
             number.Add(cursor.Peek());
             end = cursor.Here() + 1;
         }
+        // The word as written, for a message.
+        const auto word = [start, end] { return Compacted(start, end); };
         if (number.digits == 0 || number.points > 1) {
             return LineProblem{ProblemKind::BadNumber,
                                end == start + 1 ? std::string(1, letter) + " 后面没有数字"
-                                                : "读不出的数字 " + Echo(Compacted(start, end))};
+                                                : "读不出的数字 " + Echo(word())};
         }
         double value = 0;
         if (!number.ExactValue(value) && !ReadLongDecimal(Compacted(digitsStart, end), value)) {
-            return LineProblem{ProblemKind::BadNumber,
-                               "读不出的数字 " + Echo(Compacted(start, end))};
+            return LineProblem{ProblemKind::BadNumber, "读不出的数字 " + Echo(word())};
         }
         if (negative) value = -value;
 
-        if (programNumber) return Unknown(Compacted(start, end));
+        if (programNumber) return Unknown(word());
         std::optional<ModalGroup> group;
         Slot slot = kSlotCount;
         switch (letter) {
@@ -342,7 +343,7 @@ std::optional<LineProblem> ParseWords(ProgramCursor& cursor, Block& block) {
                 if (index != 0) return LineProblem{ProblemKind::UnknownWord, "行号只能在行首"};
                 continue;
             case 'O':
-                if (index != 0) return Unknown(Compacted(start, end));
+                if (index != 0) return Unknown(word());
                 programNumber = true;
                 continue;
             case 'G':
@@ -354,8 +355,7 @@ std::optional<LineProblem> ParseWords(ProgramCursor& cursor, Block& block) {
             case 'F':
             case 'S':
                 if (value < 0) {
-                    return LineProblem{ProblemKind::BadNumber,
-                                       Echo(Compacted(start, end)) + " 不能是负数"};
+                    return LineProblem{ProblemKind::BadNumber, Echo(word()) + " 不能是负数"};
                 }
                 slot = letter == 'F' ? kF : kS;
                 break;
@@ -378,7 +378,7 @@ std::optional<LineProblem> ParseWords(ProgramCursor& cursor, Block& block) {
                 slot = kR;
                 break;
             default:
-                return Unknown(Compacted(start, end));
+                return Unknown(word());
         }
         if (slot != kSlotCount) {
             if (block.Has(slot)) {
@@ -389,11 +389,11 @@ std::optional<LineProblem> ParseWords(ProgramCursor& cursor, Block& block) {
             block.present |= 1u << slot;
             continue;
         }
-        if (!group) return Unknown(Compacted(start, end));
+        if (!group) return Unknown(word());
         const std::uint32_t bit = 1u << static_cast<int>(*group);
         if ((groups & bit) != 0) {
             return LineProblem{ProblemKind::RepeatedWord,
-                               "同一类的代码一行里出现两次：" + Echo(Compacted(start, end))};
+                               "同一类的代码一行里出现两次：" + Echo(word())};
         }
         groups |= bit;
         if (letter == 'M') {
