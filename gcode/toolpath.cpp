@@ -68,12 +68,24 @@ constexpr std::array kMCodes{
     Code{30, ModalGroup::Stop},
 };
 
+// The group of every code number below 100 in `codes`, by number: one look-up per code word.
+constexpr std::size_t kCodeNumbers = 100;
 template <std::size_t N>
-std::optional<ModalGroup> GroupOf(const std::array<Code, N>& codes, double value) {
-    for (const Code& code : codes) {
-        if (value == code.number) return code.group;
-    }
-    return std::nullopt;
+constexpr std::array<std::optional<ModalGroup>, kCodeNumbers> IndexByNumber(
+    const std::array<Code, N>& codes) {
+    std::array<std::optional<ModalGroup>, kCodeNumbers> groups{};
+    for (const Code& code : codes) groups[static_cast<std::size_t>(code.number)] = code.group;
+    return groups;
+}
+constexpr auto kGCodeGroups = IndexByNumber(kGCodes);
+constexpr auto kMCodeGroups = IndexByNumber(kMCodes);
+
+std::optional<ModalGroup> GroupOf(const std::array<std::optional<ModalGroup>, kCodeNumbers>& groups,
+                                  double value) {
+    if (!(value >= 0 && value < static_cast<double>(kCodeNumbers))) return std::nullopt;
+    const auto number = static_cast<std::size_t>(value);
+    if (value != static_cast<double>(number)) return std::nullopt;
+    return groups[number];
 }
 
 // The modal state that carries from line to line.
@@ -84,21 +96,22 @@ struct Modal {
     double feedRate = 0;  // mm/min
 };
 
-// The letters that carry a value, and where a block keeps it.
-constexpr std::string_view kValueLetters = "XYZIJRFS";
+// The letters that carry a value, and where a block keeps each.
+enum Slot : unsigned { kX, kY, kZ, kI, kJ, kR, kF, kS, kSlotCount };
 
 // One line's words, numbers as written (in the line's units).
 struct Block {
-    std::array<double, kValueLetters.size()> value{};
-    std::uint32_t present = 0;  // a bit per value letter
+    // Set where `present` has the slot's bit, and read only there; left uninitialised, since
+    // clearing it for every line is a measurable part of reading one.
+    std::array<double, kSlotCount> value;
+    std::uint32_t present = 0;  // a bit per slot
     std::optional<Motion> motion;
     std::optional<bool> inches;
     std::optional<bool> incremental;
     bool endsProgram = false;
 
-    bool Has(char letter) const { return (present >> kValueLetters.find(letter) & 1) != 0; }
-    double operator[](char letter) const { return value[kValueLetters.find(letter)]; }
-    double Or0(char letter) const { return Has(letter) ? (*this)[letter] : 0.0; }
+    bool Has(Slot slot) const { return (present >> slot & 1) != 0; }
+    double Or0(Slot slot) const { return Has(slot) ? value[slot] : 0.0; }
 };
 
 struct LineProblem {
@@ -113,57 +126,164 @@ bool IsLetter(char c) {
     return c >= 'A' && c <= 'Z';
 }
 
+// Walks a program line by line over its significant characters, as a controller reads them:
+// blanks (space, tab, CR) may stand anywhere, even inside a number, and comments in parentheses
+// or after ";" count as blanks. Letters come in upper case. Each character is looked at a few
+// times at most (a line with a problem is still walked to its end, to learn whether a comment
+// stays open), so reading is linear in the text.
+class ProgramCursor {
+  public:
+    explicit ProgramCursor(std::string_view text)
+        : at_(text.data()), end_(text.data() + text.size()) {}
+
+    // Moves to the first significant character of the next line, passing over what is left of
+    // this one; false after the last line.
+    bool NextLine() {
+        if (started_) {
+            SkipLine();
+            if (at_ == end_) return false;
+            ++at_;  // the "\n"
+        }
+        started_ = true;
+        unclosed_ = false;
+        Settle();
+        return true;
+    }
+
+    bool AtLineEnd() const { return significant_ == kLineEnd; }
+    // The significant character at the cursor; only before the line's end.
+    char Peek() const { return significant_; }
+    // Where that character stands in the text.
+    const char* Here() const { return at_; }
+    void Next() {
+        ++at_;
+        Settle();
+    }
+    void SkipLine() {
+        while (!AtLineEnd()) Next();
+    }
+    // Whether a "(" on this line has no ")", once the cursor is at the line's end.
+    bool Unclosed() const { return unclosed_; }
+
+  private:
+    // Stands for the end of the line where a character is expected: a "\n" is never a
+    // significant character.
+    static constexpr char kLineEnd = '\n';
+
+    // Each byte as a significant character, letters in upper case; 0 for those that need a
+    // closer look: blanks, comments, the line's end, and the byte 0 itself.
+    static constexpr std::array<char, 256> kSignificant = [] {
+        std::array<char, 256> significant{};
+        for (int byte = 1; byte < 256; ++byte) {
+            const char c = static_cast<char>(byte);
+            significant[static_cast<std::size_t>(byte)] =
+                c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        }
+        for (const char c : {' ', '\t', '\r', ';', '(', '\n'}) {
+            significant[static_cast<unsigned char>(c)] = 0;
+        }
+        return significant;
+    }();
+
+    // Moves to the first significant character from here on this line, or to its end.
+    void Settle() {
+        if (at_ != end_) {
+            significant_ = kSignificant[static_cast<unsigned char>(*at_)];
+            if (significant_ != 0) return;
+        }
+        SettleSlowly();
+    }
+
+    void SettleSlowly() {
+        for (; at_ != end_; ++at_) {
+            switch (*at_) {
+                case ' ':
+                case '\t':
+                case '\r':
+                    continue;
+                case ';':
+                    while (at_ != end_ && *at_ != '\n') ++at_;
+                    significant_ = kLineEnd;
+                    return;
+                case '(':
+                    while (at_ != end_ && *at_ != ')' && *at_ != '\n') ++at_;
+                    if (at_ == end_ || *at_ == '\n') {
+                        unclosed_ = true;
+                        significant_ = kLineEnd;
+                        return;
+                    }
+                    continue;
+                case '\n':
+                    significant_ = kLineEnd;
+                    return;
+                default:
+                    significant_ = kSignificant[static_cast<unsigned char>(*at_)];
+                    return;
+            }
+        }
+        significant_ = kLineEnd;
+    }
+
+    const char* at_;
+    const char* end_;
+    char significant_ = kLineEnd;  // the character at `at_`, or kLineEnd
+    bool started_ = false;
+    bool unclosed_ = false;
+};
+
+// The significant characters from `from` to `to` on one line, as the words of a message.
+std::string Compacted(const char* from, const char* to) {
+    std::string text;
+    ProgramCursor cursor(std::string_view(from, static_cast<std::size_t>(to - from)));
+    cursor.NextLine();
+    for (; !cursor.AtLineEnd(); cursor.Next()) text.push_back(cursor.Peek());
+    return text;
+}
+
 std::string Echo(std::string_view word) {
     if (word.size() <= kMaxEchoedWord) return std::string(word);
     return std::string(word.substr(0, kMaxEchoedWord)) + "…";
 }
 
-// The line without blanks and comments, letters in upper case, as a controller reads it: blanks
-// may stand anywhere, even inside a number. Sets `unclosed` for a "(" without ")".
-void Compact(std::string_view line, std::string& out, bool& unclosed) {
-    out.clear();
-    unclosed = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == ' ' || c == '\t' || c == '\r') continue;
-        if (c == ';') return;
-        if (c == '(') {
-            const std::size_t close = line.find(')', i + 1);
-            if (close == std::string_view::npos) {
-                unclosed = true;
-                return;
-            }
-            i = close;
-            continue;
-        }
-        out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
-    }
-}
-
-// Digits with at most one point, as a double rounded to nearest. Short numbers, which is what
-// programs hold, take the exact fast path: an integer below 2^53 divided by a power of ten
+// The digits of a number, with at most one point, taken as they come. Short numbers, which is
+// what programs hold, have an exact fast path: an integer below 2^53 divided by a power of ten
 // that a double holds exactly rounds correctly in one division.
-bool ReadDecimal(std::string_view digits, double& value) {
-    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+struct DecimalDigits {
     std::uint64_t mantissa = 0;
-    int fraction = -1;  // digits after the point; -1 before it
-    int significant = 0;
-    for (const char c : digits) {
+    int fraction = -1;    // digits after the point; -1 before it
+    int significant = 0;  // from the first nonzero digit; counting stops past 15
+    int digits = 0;
+    int points = 0;
+
+    void Add(char c) {
         if (c == '.') {
-            fraction = 0;
-            continue;
+            ++points;
+            if (significant <= 15) fraction = 0;
+            return;
         }
+        ++digits;
+        if (significant > 15) return;
         mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
         significant += mantissa != 0 ? 1 : 0;
         fraction += fraction >= 0 ? 1 : 0;
-        if (significant > 15) break;
     }
-    if (significant <= 15 && fraction <= 22) {
-        value = static_cast<double>(mantissa) / kPowersOfTen[fraction < 0 ? 0 : fraction];
+
+    // The value rounded to nearest, when the fast path is exact for it.
+    bool ExactValue(double& value) const {
+        static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        if (significant > 15 || fraction > 22) return false;
+        value = static_cast<double>(mantissa);
+        // Whole numbers, most words of a program, need no division (by 1, which changes
+        // nothing).
+        if (fraction > 0) value /= kPowersOfTen[fraction];
         return true;
     }
+};
+
+// Digits with at most one point, as a double rounded to nearest.
+bool ReadLongDecimal(const std::string& digits, double& value) {
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     return error == std::errc{} && end == digits.data() + digits.size();
 }
@@ -172,86 +292,108 @@ LineProblem Unknown(std::string_view what) {
     return {ProblemKind::UnknownWord, "不认识的字 " + Echo(what)};
 }
 
-// Reads the compacted words of one line into `block`, or says what is wrong with the first word
-// that cannot be read.
-std::optional<LineProblem> ParseWords(std::string_view words, Block& block) {
-    std::size_t pos = 0;
-    if (!words.empty() && words[0] == '/') ++pos;  // block delete, which is off
+// Reads the words of the line at `cursor` into `block`, or says what is wrong with the first
+// word that cannot be read.
+std::optional<LineProblem> ParseWords(ProgramCursor& cursor, Block& block) {
+    if (!cursor.AtLineEnd() && cursor.Peek() == '/') cursor.Next();  // block delete, which is off
     std::uint32_t groups = 0;
     bool programNumber = false;
-    for (int index = 0; pos < words.size(); ++index) {
-        const std::size_t start = pos;
-        const char letter = words[pos++];
+    for (int index = 0; !cursor.AtLineEnd(); ++index) {
+        const char* const start = cursor.Here();
+        const char letter = cursor.Peek();
         if (!IsLetter(letter)) {
             const auto byte = static_cast<unsigned char>(letter);
             if (byte < 0x21 || byte > 0x7E)
                 return LineProblem{ProblemKind::UnknownWord, "不认识的字符"};
-            return Unknown(words.substr(start, 1));
+            return Unknown(std::string_view(&letter, 1));
         }
-        const std::size_t numberStart = pos;
-        if (pos < words.size() && (words[pos] == '+' || words[pos] == '-')) ++pos;
-        const std::size_t digitsStart = pos;
-        int digits = 0;
-        int points = 0;
-        for (; pos < words.size() && (IsDigit(words[pos]) || words[pos] == '.'); ++pos) {
-            (words[pos] == '.' ? points : digits) += 1;
+        cursor.Next();
+        const char* end = start + 1;  // of the word in the text
+        bool negative = false;
+        if (!cursor.AtLineEnd() && (cursor.Peek() == '+' || cursor.Peek() == '-')) {
+            negative = cursor.Peek() == '-';
+            end = cursor.Here() + 1;
+            cursor.Next();
         }
-        const std::string_view word = words.substr(start, pos - start);
-        if (digits == 0 || points > 1) {
+        const char* const digitsStart = cursor.Here();
+        DecimalDigits number;
+        for (; !cursor.AtLineEnd() && (IsDigit(cursor.Peek()) || cursor.Peek() == '.');
+             cursor.Next()) {
+            number.Add(cursor.Peek());
+            end = cursor.Here() + 1;
+        }
+        // The word as written, for a message.
+        const auto word = [start, end] { return Compacted(start, end); };
+        if (number.digits == 0 || number.points > 1) {
             return LineProblem{ProblemKind::BadNumber,
-                               digits == 0 && pos == numberStart
-                                   ? std::string(1, letter) + " 后面没有数字"
-                                   : "读不出的数字 " + Echo(word)};
+                               end == start + 1 ? std::string(1, letter) + " 后面没有数字"
+                                                : "读不出的数字 " + Echo(word())};
         }
         double value = 0;
-        if (!ReadDecimal(words.substr(digitsStart, pos - digitsStart), value)) {
-            return LineProblem{ProblemKind::BadNumber, "读不出的数字 " + Echo(word)};
+        if (!number.ExactValue(value) && !ReadLongDecimal(Compacted(digitsStart, end), value)) {
+            return LineProblem{ProblemKind::BadNumber, "读不出的数字 " + Echo(word())};
         }
-        if (words[numberStart] == '-') value = -value;
+        if (negative) value = -value;
 
-        if (programNumber) return Unknown(word);
+        if (programNumber) return Unknown(word());
         std::optional<ModalGroup> group;
+        Slot slot = kSlotCount;
         switch (letter) {
             case 'N':
                 if (index != 0) return LineProblem{ProblemKind::UnknownWord, "行号只能在行首"};
                 continue;
             case 'O':
-                if (index != 0) return Unknown(word);
+                if (index != 0) return Unknown(word());
                 programNumber = true;
                 continue;
             case 'G':
-                group = GroupOf(kGCodes, value);
+                group = GroupOf(kGCodeGroups, value);
                 break;
             case 'M':
-                group = GroupOf(kMCodes, value);
+                group = GroupOf(kMCodeGroups, value);
                 break;
             case 'F':
             case 'S':
                 if (value < 0) {
-                    return LineProblem{ProblemKind::BadNumber, Echo(word) + " 不能是负数"};
+                    return LineProblem{ProblemKind::BadNumber, Echo(word()) + " 不能是负数"};
                 }
-                [[fallthrough]];
+                slot = letter == 'F' ? kF : kS;
+                break;
             case 'X':
+                slot = kX;
+                break;
             case 'Y':
+                slot = kY;
+                break;
             case 'Z':
+                slot = kZ;
+                break;
             case 'I':
+                slot = kI;
+                break;
             case 'J':
+                slot = kJ;
+                break;
             case 'R':
-                if (block.Has(letter)) {
-                    return LineProblem{ProblemKind::RepeatedWord,
-                                       std::string("一行里有两个 ") + letter};
-                }
-                block.value[kValueLetters.find(letter)] = value;
-                block.present |= 1u << kValueLetters.find(letter);
-                continue;
+                slot = kR;
+                break;
             default:
-                return Unknown(word);
+                return Unknown(word());
         }
-        if (!group) return Unknown(word);
+        if (slot != kSlotCount) {
+            if (block.Has(slot)) {
+                return LineProblem{ProblemKind::RepeatedWord,
+                                   std::string("一行里有两个 ") + letter};
+            }
+            block.value[slot] = value;
+            block.present |= 1u << slot;
+            continue;
+        }
+        if (!group) return Unknown(word());
         const std::uint32_t bit = 1u << static_cast<int>(*group);
         if ((groups & bit) != 0) {
             return LineProblem{ProblemKind::RepeatedWord,
-                               "同一类的代码一行里出现两次：" + Echo(word)};
+                               "同一类的代码一行里出现两次：" + Echo(word())};
         }
         groups |= bit;
         if (letter == 'M') {
@@ -295,11 +437,11 @@ bool IsArc(Motion motion) {
 }
 
 // Where an R arc from `from` to `to` has its centre: on the perpendicular bisector of the chord,
-// on the side that makes a positive R turn less than half a circle. Fails when the radius
-// cannot reach.
+// on the side that makes a positive R turn less than half a circle; and the distance from it
+// to `from`. Fails when the radius cannot reach.
 std::optional<LineProblem> RadiusArcCentre(const Point& from, const Point& to, double r,
                                            bool clockwise, const ArcTolerance& tolerance,
-                                           Point& centre) {
+                                           Point& centre, double& startRadius) {
     const double dx = to.x - from.x;
     const double dy = to.y - from.y;
     if (dx == 0 && dy == 0) {
@@ -321,13 +463,17 @@ std::optional<LineProblem> RadiusArcCentre(const Point& from, const Point& to, d
     centre.x = (from.x + to.x) / 2 + side * offset * dy / chord;
     centre.y = (from.y + to.y) / 2 - side * offset * dx / chord;
     centre.z = from.z;
+    startRadius = std::hypot(from.x - centre.x, from.y - centre.y);
     return std::nullopt;
 }
 
+// Where an I J arc from `from` to `to` has its centre, and the distance from it to `from`. Fails
+// when the centre is not equally far from both ends, within the tolerance.
 std::optional<LineProblem> OffsetArcCentre(const Point& from, const Point& to, double i, double j,
-                                           const ArcTolerance& tolerance, Point& centre) {
+                                           const ArcTolerance& tolerance, Point& centre,
+                                           double& startRadius) {
     centre = {from.x + i, from.y + j, from.z};
-    const double startRadius = std::hypot(centre.x - from.x, centre.y - from.y);
+    startRadius = std::hypot(centre.x - from.x, centre.y - from.y);
     const double endRadius = std::hypot(centre.x - to.x, centre.y - to.y);
     if (startRadius < tolerance.radius || endRadius < tolerance.radius) {
         return LineProblem{ProblemKind::ArcUnreachable, "圆弧半径为零"};
@@ -366,11 +512,11 @@ std::optional<LineProblem> Execute(const Block& block, std::size_t line, Modal& 
     if (block.incremental) next.incremental = *block.incremental;
     if (block.motion) next.motion = *block.motion;
     const double unit = next.millimetresPerUnit;
-    if (block.Has('F')) next.feedRate = block['F'] * unit;
+    if (block.Has(kF)) next.feedRate = block.value[kF] * unit;
 
-    const bool hasAxes = block.Has('X') || block.Has('Y') || block.Has('Z');
-    const bool hasRadius = block.Has('R');
-    const bool hasOffsets = block.Has('I') || block.Has('J');
+    const bool hasAxes = block.Has(kX) || block.Has(kY) || block.Has(kZ);
+    const bool hasRadius = block.Has(kR);
+    const bool hasOffsets = block.Has(kI) || block.Has(kJ);
     if ((hasRadius || hasOffsets) && !IsArc(next.motion)) {
         return LineProblem{ProblemKind::UnknownWord,
                            std::string(hasRadius ? "R" : "I J") + " 只能用于圆弧 G02/G03"};
@@ -383,30 +529,29 @@ std::optional<LineProblem> Execute(const Block& block, std::size_t line, Modal& 
         if (next.motion == Motion::None) {
             return LineProblem{ProblemKind::NoMotionMode, "坐标前面没有 G00/G01/G02/G03"};
         }
-        Move move;
-        move.start = at;
-        move.end = at;
-        move.line = line;
-        const auto axis = [&](char letter, double& coordinate, double from) {
-            if (!block.Has(letter)) return;
-            const double value = block[letter] * unit;
+        Point end = at;
+        const auto axis = [&](Slot slot, double& coordinate, double from) {
+            if (!block.Has(slot)) return;
+            const double value = block.value[slot] * unit;
             coordinate = next.incremental ? from + value : value;
         };
-        axis('X', move.end.x, at.x);
-        axis('Y', move.end.y, at.y);
-        axis('Z', move.end.z, at.z);
-        if (next.motion == Motion::Rapid) {
-            move.kind = MoveKind::Rapid;
-        } else {
+        axis(kX, end.x, at.x);
+        axis(kY, end.y, at.y);
+        axis(kZ, end.z, at.z);
+        MoveKind kind = MoveKind::Rapid;
+        double feedRate = 0;
+        if (next.motion != Motion::Rapid) {
             if (next.feedRate <= 0) {
                 return LineProblem{ProblemKind::FeedRateNotPositive, "还没有进给速度 F"};
             }
-            move.feedRate = next.feedRate;
-            move.kind = MoveKind::Feed;
+            feedRate = next.feedRate;
+            kind = MoveKind::Feed;
         }
+        Point centre;
+        double radius = 0;
         if (IsArc(next.motion)) {
             const bool clockwise = next.motion == Motion::Clockwise;
-            move.kind = clockwise ? MoveKind::ArcClockwise : MoveKind::ArcCounterClockwise;
+            kind = clockwise ? MoveKind::ArcClockwise : MoveKind::ArcCounterClockwise;
             if (hasRadius == hasOffsets) {
                 return LineProblem{ProblemKind::ArcWithoutRadius,
                                    hasRadius ? "圆弧不能同时给 R 和 I J" : "圆弧缺少 R 或 I J"};
@@ -414,15 +559,15 @@ std::optional<LineProblem> Execute(const Block& block, std::size_t line, Modal& 
             const ArcTolerance& tolerance =
                 unit == 1.0 ? kMillimetreArcTolerance : kInchArcTolerance;
             const auto problem =
-                hasRadius ? RadiusArcCentre(at, move.end, block['R'] * unit, clockwise, tolerance,
-                                            move.centre)
-                          : OffsetArcCentre(at, move.end, block.Or0('I') * unit,
-                                            block.Or0('J') * unit, tolerance, move.centre);
+                hasRadius ? RadiusArcCentre(at, end, block.value[kR] * unit, clockwise, tolerance,
+                                            centre, radius)
+                          : OffsetArcCentre(at, end, block.Or0(kI) * unit, block.Or0(kJ) * unit,
+                                            tolerance, centre, radius);
             if (problem) return problem;
-            move.radius = std::hypot(at.x - move.centre.x, at.y - move.centre.y);
         }
-        moves.push_back(move);
-        at = move.end;
+        // Every member given, so that no copy of a cleared Move is made first.
+        moves.push_back({kind, at, end, centre, radius, feedRate, line});
+        at = end;
     }
     modal = next;
     return std::nullopt;
@@ -437,38 +582,36 @@ Toolpath ReadToolpath(std::string_view program) {
     path.moves.reserve(program.size() / 10);
     Modal modal;
     Point at;
-    std::string words;
     bool opened = false;  // a "%" line before any word
     bool ended = false;
     std::size_t lastWordLine = 0;
-    std::size_t line = 0;
-    for (std::size_t start = 0; start <= program.size(); ++line) {
-        std::size_t stop = program.find('\n', start);
-        if (stop == std::string_view::npos) stop = program.size();
-        const std::string_view text = program.substr(start, stop - start);
-        start = stop + 1;
-        const std::size_t number = line + 1;
-
-        bool unclosed = false;
-        Compact(text, words, unclosed);
-        if (words == "%") {
-            if (opened || lastWordLine != 0) ended = true;
-            opened = true;
-            continue;
+    ProgramCursor cursor(program);
+    for (std::size_t number = 1; cursor.NextLine(); ++number) {
+        if (cursor.AtLineEnd() && !cursor.Unclosed()) continue;
+        if (!cursor.AtLineEnd() && cursor.Peek() == '%') {
+            ProgramCursor after = cursor;
+            after.Next();
+            if (after.AtLineEnd()) {
+                if (opened || lastWordLine != 0) ended = true;
+                opened = true;
+                continue;
+            }
         }
-        if (words.empty() && !unclosed) continue;
         if (ended) {
             path.problems.push_back({number, ProblemKind::AfterProgramEnd, "程序结束以后还有内容"});
             return path;
         }
         lastWordLine = number;
-        if (unclosed) {
-            path.problems.push_back({number, ProblemKind::UnclosedComment, "括号注释没有闭合"});
-            continue;
-        }
         Block block;
-        auto problem = ParseWords(words, block);
-        if (!problem) problem = Execute(block, number, modal, at, path.moves);
+        auto problem = ParseWords(cursor, block);
+        // An open comment spoils the line whatever its words hold, so the rest of a line whose
+        // words went wrong is still looked through for one.
+        cursor.SkipLine();
+        if (cursor.Unclosed()) {
+            problem = LineProblem{ProblemKind::UnclosedComment, "括号注释没有闭合"};
+        } else if (!problem) {
+            problem = Execute(block, number, modal, at, path.moves);
+        }
         if (problem) {
             path.problems.push_back({number, problem->kind, std::move(problem->message)});
         } else if (block.endsProgram) {

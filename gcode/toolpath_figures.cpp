@@ -13,14 +13,25 @@ void Include(Box& box, const Point& p) {
     box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y), std::max(box.max.z, p.z)};
 }
 
+bool Contains(const Box& box, double x, double y, double z) {
+    return x >= box.min.x && x <= box.max.x && y >= box.min.y && y <= box.max.y && z >= box.min.z &&
+           z <= box.max.z;
+}
+
 // An arc reaches beyond its end points where it crosses one of the four axis directions from
-// its centre.
+// its centre. The passes of a program repeat their arcs, so most of them lie inside the box
+// already, whichever directions they cross: those need no angles.
 void IncludeArcExtremes(Box& box, const Move& arc) {
+    const double r = arc.radius;
+    const Point& c = arc.centre;
+    if (Contains(box, c.x - r, c.y - r, arc.start.z) &&
+        Contains(box, c.x + r, c.y + r, arc.start.z) && Contains(box, c.x, c.y, arc.start.z)) {
+        return;
+    }
     const double from = std::atan2(arc.start.y - arc.centre.y, arc.start.x - arc.centre.x);
     const double sweep = SweepAngle(arc);
     const double direction = arc.kind == MoveKind::ArcClockwise ? -1.0 : 1.0;
     constexpr double kQuarter = std::numbers::pi / 2;
-    const double r = arc.radius;
     const Point quadrants[] = {{r, 0, 0}, {0, r, 0}, {-r, 0, 0}, {0, -r, 0}};
     for (int k = 0; k < 4; ++k) {
         const double turn = std::fmod(direction * (k * kQuarter - from) + 4 * std::numbers::pi,
