@@ -4,7 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "saving/whole_file.h"
@@ -13,18 +18,25 @@ namespace saving {
 
 namespace {
 
-// The temporary file: closed and removed when it goes out of scope, unless it has been renamed.
+// The temporary file: created with a short random name in a folder, closed and removed when
+// it goes out of scope, unless it has been renamed.
 class TemporaryFile {
   public:
-    explicit TemporaryFile(std::string pathTemplate)
-        : path_(std::move(pathTemplate)),
-          descriptor_(::mkstemp(path_.data())),
-          created_(descriptor_ >= 0) {}
+    // Created with mode 0666, so that the kernel applies the umask or the folder's default ACL
+    // exactly as for any new file; the umask itself is never read or set.
+    explicit TemporaryFile(const std::filesystem::path& folder) {
+        std::random_device random;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            path_ = (folder / RandomName(random)).native();
+            descriptor_ = ::open(path_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+            if (descriptor_ >= 0 || errno != EEXIST) break;
+        }
+        created_ = descriptor_ >= 0;
+    }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile() {
         if (descriptor_ >= 0) ::close(descriptor_);
-        // Only a file made here: a failed mkstemp may leave another file's name in the path.
         if (created_ && !renamed_) ::unlink(path_.c_str());
     }
 
@@ -39,9 +51,19 @@ class TemporaryFile {
     }
 
   private:
+    // ".cg-" and six letters or digits: hidden, and shorter than any name it may replace that
+    // ends in ".txt".
+    static std::string RandomName(std::random_device& random) {
+        static constexpr std::string_view kAlphabet =
+            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        std::string name = ".cg-";
+        for (int i = 0; i < 6; ++i) name += kAlphabet[random() % kAlphabet.size()];
+        return name;
+    }
+
     std::string path_;
-    int descriptor_;
-    bool created_;
+    int descriptor_ = -1;
+    bool created_ = false;
     bool renamed_ = false;
 };
 
@@ -87,52 +109,58 @@ bool Sync(int descriptor) {
     return result == 0;
 }
 
-// The permissions a file created now would get. The umask can only be read by setting it, so it
-// is put straight back; nothing else in this program creates files at the same time.
-mode_t NewFilePermissions() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+// The file a save replaces or creates: `path` itself, or, when `path` is a symbolic link, the
+// file the link leads to, so that the link stays a link. Nothing when the link leads nowhere
+// (dangling, or a loop), with errno set.
+std::optional<std::string> SaveTarget(const std::string& path) {
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return path;
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
+                                                               &std::free);
+    if (!resolved) return std::nullopt;
+    return std::string(resolved.get());
 }
 
 }  // namespace
 
 WriteResult WriteWholeFile(const std::filesystem::path& path, std::span<const std::byte> bytes) {
-    const std::string& target = path.native();
-    if (target.empty() || !path.has_filename() || target.find('\0') != std::string::npos) {
+    if (path.empty() || !path.has_filename() || path.native().find('\0') != std::string::npos) {
         return Failed(WriteStep::CheckName, EINVAL);
     }
+    const std::optional<std::string> target = SaveTarget(path.native());
+    if (!target) return Failed(WriteStep::CheckTarget);
 
     // Opened first, so that a folder that cannot be synced refuses the save before it begins.
-    const std::filesystem::path folderPath = path.has_parent_path() ? path.parent_path() : ".";
+    const std::filesystem::path targetPath(*target);
+    const std::filesystem::path folderPath =
+        targetPath.has_parent_path() ? targetPath.parent_path() : ".";
     const Folder folder(folderPath);
     if (!folder.Opened()) return Failed(WriteStep::OpenFolder);
 
-    mode_t permissions = 0;
+    std::optional<mode_t> keptPermissions;
     struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0) {
+    if (::lstat(target->c_str(), &existing) == 0) {
         if (S_ISDIR(existing.st_mode)) return Failed(WriteStep::CheckTarget, EISDIR);
+        // A device, a pipe or a socket is no file to replace with a file.
+        if (!S_ISREG(existing.st_mode)) return Failed(WriteStep::CheckTarget, EINVAL);
         // The rename would replace a read-only file too; the user meant to keep it.
-        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+        if (::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) {
             return Failed(WriteStep::CheckTarget);
         }
-        permissions = existing.st_mode & 07777;
-    } else if (errno == ENOENT) {
-        permissions = NewFilePermissions();
-    } else {
+        keptPermissions = existing.st_mode & 07777;
+    } else if (errno != ENOENT) {
         return Failed(WriteStep::CheckTarget);  // a name too long, a file where a folder should be
     }
 
-    // A short name, so that any name the file system holds can be replaced by its own kind.
-    TemporaryFile temporary((folderPath / ".cg-XXXXXX").native());
+    TemporaryFile temporary(folderPath);
     if (!temporary.Created()) return Failed(WriteStep::CreateTemporary);
-    if (::fchmod(temporary.Descriptor(), permissions) != 0) {
+    if (keptPermissions && ::fchmod(temporary.Descriptor(), *keptPermissions) != 0) {
         return Failed(WriteStep::SetPermissions);
     }
     if (!WriteAll(temporary.Descriptor(), bytes)) return Failed(WriteStep::Write);
     if (!Sync(temporary.Descriptor())) return Failed(WriteStep::Sync);
     if (!temporary.Close()) return Failed(WriteStep::Close);
-    if (!temporary.RenameTo(target)) return Failed(WriteStep::Rename);
+    if (!temporary.RenameTo(*target)) return Failed(WriteStep::Rename);
 
     // Some file systems cannot sync a folder and say so with EINVAL; there is nothing to wait for.
     if (!Sync(folder.Descriptor()) && errno != EINVAL) return Failed(WriteStep::SyncFolder);

@@ -61,6 +61,34 @@ bool IsSeparator(wchar_t c) {
     return c == L'\\' || c == L'/';
 }
 
+// Whether a save may put a file under the name: 0 when nothing is there or a regular file the
+// caller may write, otherwise the error to report. The name itself is opened, never what a link
+// leads to, and only its attributes are read.
+DWORD TargetError(const std::wstring& target) {
+    const HANDLE existing = ::CreateFileW(
+        target.c_str(), FILE_READ_ATTRIBUTES,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (existing == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        return error == ERROR_FILE_NOT_FOUND ? 0 : error;  // too long, or not to be looked at
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool onDisk = ::GetFileType(existing) == FILE_TYPE_DISK &&
+                        ::GetFileInformationByHandle(existing, &information);
+    ::CloseHandle(existing);
+    // A device (NUL, COM1), a link or another reparse point is no file to replace with a file.
+    if (!onDisk || (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        return ERROR_NOT_SUPPORTED;
+    }
+    // A folder or a read-only file keeps its name.
+    if ((information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) !=
+        0) {
+        return ERROR_ACCESS_DENIED;
+    }
+    return 0;
+}
+
 }  // namespace
 
 WriteResult WriteWholeFile(const std::filesystem::path& path, std::span<const std::byte> bytes) {
@@ -76,11 +104,8 @@ WriteResult WriteWholeFile(const std::filesystem::path& path, std::span<const st
         return Failed(WriteStep::OpenFolder, ERROR_DIRECTORY);
     }
 
-    // A folder or a read-only file keeps its name.
-    const DWORD targetAttributes = ::GetFileAttributesW(target.c_str());
-    if (targetAttributes != INVALID_FILE_ATTRIBUTES &&
-        (targetAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
-        return Failed(WriteStep::CheckTarget, ERROR_ACCESS_DENIED);
+    if (const DWORD error = TargetError(target); error != 0) {
+        return Failed(WriteStep::CheckTarget, error);
     }
 
     TemporaryFile temporary(folder);
