@@ -62,8 +62,8 @@ bool IsSeparator(wchar_t c) {
 }
 
 // Whether a save may put a file under the name: 0 when nothing is there or a regular file the
-// caller may write, otherwise the error to report. The name itself is opened, never what a link
-// leads to, and only its attributes are read.
+// caller may write, otherwise the error to report. Only the name is looked at, never what a
+// link leads to.
 DWORD TargetError(const std::wstring& target) {
     const HANDLE existing = ::CreateFileW(
         target.c_str(), FILE_READ_ATTRIBUTES,
@@ -73,17 +73,15 @@ DWORD TargetError(const std::wstring& target) {
         const DWORD error = ::GetLastError();
         return error == ERROR_FILE_NOT_FOUND ? 0 : error;  // too long, or not to be looked at
     }
-    BY_HANDLE_FILE_INFORMATION information{};
-    const bool onDisk = ::GetFileType(existing) == FILE_TYPE_DISK &&
-                        ::GetFileInformationByHandle(existing, &information);
+    const bool onDisk = ::GetFileType(existing) == FILE_TYPE_DISK;
     ::CloseHandle(existing);
+    // The name's own attributes: wine reports a link's reparse point here, not on the handle.
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return ::GetLastError();
     // A device (NUL, COM1), a link or another reparse point is no file to replace with a file.
-    if (!onDisk || (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        return ERROR_NOT_SUPPORTED;
-    }
+    if (!onDisk || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return ERROR_NOT_SUPPORTED;
     // A folder or a read-only file keeps its name.
-    if ((information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) !=
-        0) {
+    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
         return ERROR_ACCESS_DENIED;
     }
     return 0;
