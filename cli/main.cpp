@@ -1,5 +1,7 @@
 // The contour-gcode command: with no arguments it opens the window; with arguments it writes
 // a contour program, or inspects one, without a display and without loading any GUI library.
+#include <new>
+#include <string>
 #include <variant>
 
 #include "cli/arguments.h"
@@ -39,14 +41,21 @@ int Generate(const GenerateRequest& request) {
 }
 
 int Inspect(const InspectRequest& request) {
-    const std::optional<std::string> program = ReadWholeFile(request.path);
-    if (!program) {
-        PrintErrorLine("读取失败：" + request.path);
+    const std::string readFailed = "读取失败：" + request.path;
+    // A file larger than the memory there is fails like one that cannot be read.
+    try {
+        const std::optional<std::string> program = ReadWholeFile(request.path);
+        if (!program) {
+            PrintErrorLine(readFailed);
+            return kFileFailed;
+        }
+        const gcode::Toolpath toolpath = gcode::ReadToolpath(*program);
+        if (!WriteAll(stdout, InspectionReport(toolpath))) return kFileFailed;
+        return toolpath.problems.empty() ? kDone : kProblemsFound;
+    } catch (const std::bad_alloc&) {
+        PrintErrorLine(readFailed);
         return kFileFailed;
     }
-    const gcode::Toolpath toolpath = gcode::ReadToolpath(*program);
-    if (!WriteAll(stdout, InspectionReport(toolpath))) return kFileFailed;
-    return toolpath.problems.empty() ? kDone : kProblemsFound;
 }
 
 int Run(const Request& request) {

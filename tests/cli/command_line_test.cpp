@@ -5,15 +5,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "gcode/contour_generator.h"
+#include "support/files.h"
 #include "support/reference_programs.h"
 
 namespace {
@@ -26,16 +27,6 @@ struct Outcome {
     std::string err;
 };
 
-std::string Contents(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return "<missing>";
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-void Put(const fs::path& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 std::string Quoted(std::string_view argument) {
     std::string quoted = "'";
     for (const char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -45,6 +36,10 @@ std::string Quoted(std::string_view argument) {
 class CommandLineTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        const char* program = std::getenv("CONTOUR_CLI");
+        ASSERT_NE(program, nullptr) << "CONTOUR_CLI must name the contour-gcode executable to test "
+                                       "(ctest sets it)";
+        program_ = program;
         char folder[] = "/tmp/cli_test.XXXXXX";
         ASSERT_NE(::mkdtemp(folder), nullptr);
         work_ = folder;
@@ -60,11 +55,15 @@ class CommandLineTest : public ::testing::Test {
         fs::remove_all(captures_, ignored);
     }
 
-    // Runs `program` with these arguments through the shell, after `prefix` (say, "env -u X ");
-    // `redirect` is added to the command line as it stands (an input or a different output).
-    Outcome Run(const std::vector<std::string>& arguments, const std::string& redirect = "",
-                const std::string& program = std::getenv("CONTOUR_CLI"),
-                const std::string& prefix = "") {
+    // Runs the command under test with these arguments through the shell; `redirect` is added
+    // to the command line as it stands (an input or a different output).
+    Outcome Run(const std::vector<std::string>& arguments, const std::string& redirect = "") {
+        return RunProgram(program_, arguments, redirect);
+    }
+
+    // Runs `program` with these arguments through the shell, after `prefix` (say, "env -u X ").
+    Outcome RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::string& redirect = "", const std::string& prefix = "") {
         std::string command = prefix + Quoted(program);
         for (const std::string& argument : arguments) command += " " + Quoted(argument);
         const fs::path out = captures_ / "out";
@@ -77,6 +76,7 @@ class CommandLineTest : public ::testing::Test {
         return outcome;
     }
 
+    std::string program_;
     fs::path work_;
     fs::path captures_;
 };
@@ -234,7 +234,13 @@ TEST_F(CommandLineTest, WritesTheFileWholeOrKeepsWhatWasThere) {
     fs::create_directory(work_ / "folder");
     EXPECT_EQ(Run(With(kSquare, {"-o", (work_ / "folder").string()})).status, 5);
     EXPECT_TRUE(fs::is_directory(work_ / "folder"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(work_), fs::directory_iterator()), 2);
+
+    // A pipe is written to by a shell's redirection, never replaced by a file.
+    const fs::path pipe = work_ / "pipe.nc";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    EXPECT_EQ(Run(With(kSquare, {"-o", pipe.string()})).status, 5);
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(pipe)));
+    EXPECT_EQ(std::distance(fs::directory_iterator(work_), fs::directory_iterator()), 3);
 }
 
 TEST_F(CommandLineTest, AReadOnlyFolderKeepsTheExistingFile) {
@@ -256,11 +262,10 @@ TEST_F(CommandLineTest, AFullStandardOutputFails) {
 }
 
 TEST_F(CommandLineTest, RunsWithoutADisplayAndWithoutQt) {
-    const std::string program = std::getenv("CONTOUR_CLI");
-    const Outcome outcome = Run(kSquare, "", program, "env -u DISPLAY -u WAYLAND_DISPLAY ");
+    const Outcome outcome = RunProgram(program_, kSquare, "", "env -u DISPLAY -u WAYLAND_DISPLAY ");
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.out, kSquareReferenceProgram);
-    const Outcome libraries = Run({program}, "", "ldd");
+    const Outcome libraries = RunProgram("ldd", {program_});
     EXPECT_EQ(libraries.status, 0);
     EXPECT_NE(libraries.out.find("libc.so"), std::string::npos);
     EXPECT_EQ(libraries.out.find("Qt"), std::string::npos) << libraries.out;
@@ -268,10 +273,37 @@ TEST_F(CommandLineTest, RunsWithoutADisplayAndWithoutQt) {
 
 TEST_F(CommandLineTest, WithoutAWindowProgramNoArgumentsIsAUsageError) {
     const fs::path alone = work_ / "contour-gcode";
-    fs::copy_file(std::getenv("CONTOUR_CLI"), alone);
-    const Outcome outcome = Run({}, "", alone.string());
+    fs::copy_file(program_, alone);
+    const Outcome missing = RunProgram(alone.string(), {});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("打不开窗口：找不到窗口程序"), std::string::npos) << missing.err;
+
+    // A window program that is there but cannot be run is named, with the reason.
+    const fs::path window = work_ / "contour-gcode-window";
+    Put(window, "#!/bin/sh\n");
+    fs::permissions(window, fs::perms(0644));
+    const Outcome refused = RunProgram(alone.string(), {});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "打不开窗口：" + window.string() + "：Permission denied。\n");
+}
+
+// Where the command cannot learn its own folder it must not look for the window program in the
+// current one: /proc is hidden under an empty tmpfs, in a mount namespace of the run's own.
+TEST_F(CommandLineTest, WithoutItsOwnFolderNoWindowProgramIsRun) {
+    if (::geteuid() != 0 || std::system("unshare -m true 2>/dev/null") != 0) {
+        GTEST_SKIP() << "needs root and a mount namespace of its own";
+    }
+    const fs::path window = work_ / "contour-gcode-window";
+    Put(window, "#!/bin/sh\necho ran\n");
+    fs::permissions(window, fs::perms(0755));
+    const std::string withoutProc =
+        "unshare -m sh -c 'mount -t tmpfs none /proc && cd \"$0\" && exec \"$@\"' " +
+        Quoted(work_.string()) + " ";
+    const Outcome outcome = RunProgram(program_, {}, "", withoutProc);
     EXPECT_EQ(outcome.status, 2);
-    EXPECT_NE(outcome.err.find("打不开窗口"), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_NE(outcome.err.find("打不开窗口：找不到本程序所在的文件夹"), std::string::npos)
+        << outcome.err;
 }
 
 TEST_F(CommandLineTest, InspectReportsFiguresAndProblems) {
@@ -300,6 +332,21 @@ TEST_F(CommandLineTest, InspectReportsFiguresAndProblems) {
     EXPECT_EQ(missing.err, "读取失败：" + (work_ / "none.nc").string() + "\n");
     EXPECT_EQ(missing.out, "");
     EXPECT_EQ(Run({"--inspect", work_.string()}).status, 5);
+}
+
+// A file larger than the memory the command may have: the report says it cannot be read.
+TEST_F(CommandLineTest, InspectingMoreThanTheMemoryFailsAsAReadFailure) {
+    const std::string limited = "ulimit -v 200000; ";  // KiB
+    if (RunProgram(program_, {"--version"}, "", limited).status != 0) {
+        GTEST_SKIP() << "this build cannot start under a memory limit (sanitizers)";
+    }
+    const fs::path huge = work_ / "huge.nc";
+    Put(huge, "");
+    fs::resize_file(huge, std::uintmax_t{1} << 30);  // sparse: no disk space taken
+    const Outcome outcome = RunProgram(program_, {"--inspect", huge.string()}, "", limited);
+    EXPECT_EQ(outcome.status, 5);
+    EXPECT_EQ(outcome.err, "读取失败：" + huge.string() + "\n");
+    EXPECT_EQ(outcome.out, "");
 }
 
 }  // namespace
