@@ -51,8 +51,8 @@ class TemporaryFile {
     }
 
   private:
-    // ".cg-" and six letters or digits: hidden, and shorter than any name it may replace that
-    // ends in ".txt".
+    // ".cg-" and six letters or digits: hidden, and short enough to fit in any folder, whatever
+    // the length of the name it is to replace.
     static std::string RandomName(std::random_device& random) {
         static constexpr std::string_view kAlphabet =
             "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";

@@ -293,12 +293,15 @@ TEST_F(CommandLineTest, WithoutItsOwnFolderNoWindowProgramIsRun) {
     if (::geteuid() != 0 || std::system("unshare -m true 2>/dev/null") != 0) {
         GTEST_SKIP() << "needs root and a mount namespace of its own";
     }
-    const fs::path window = work_ / "contour-gcode-window";
-    Put(window, "#!/bin/sh\necho ran\n");
-    fs::permissions(window, fs::perms(0755));
     const std::string withoutProc =
         "unshare -m sh -c 'mount -t tmpfs none /proc && cd \"$0\" && exec \"$@\"' " +
         Quoted(work_.string()) + " ";
+    if (RunProgram(program_, {"--version"}, "", withoutProc).status != 0) {
+        GTEST_SKIP() << "this build cannot start without /proc (sanitizers)";
+    }
+    const fs::path window = work_ / "contour-gcode-window";
+    Put(window, "#!/bin/sh\necho ran\n");
+    fs::permissions(window, fs::perms(0755));
     const Outcome outcome = RunProgram(program_, {}, "", withoutProc);
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.out, "");
