@@ -17,6 +17,7 @@
 #include "app/kai_font.h"
 #include "app/preview_placement.h"
 #include "app/program_icon.h"
+#include "app/screen_centring.h"
 #include "app/text_codec.h"
 #include "app/toolpath_drawing.h"
 #include "app/toolpath_views.h"
@@ -160,20 +161,13 @@ void ToolpathPreview::Toggle() {
 
 void ToolpathPreview::showEvent(QShowEvent* event) {
     if (!placed_) {
-        // The preview is not framed yet; the form is, and the window manager gives both the
-        // same borders.
-        const QWidget* owner = parentWidget();
-        const QRect ownerFrame = owner->frameGeometry();
-        const QRect ownerClient = owner->geometry();
-        const QMargins border(
-            ownerClient.left() - ownerFrame.left(), ownerClient.top() - ownerFrame.top(),
-            ownerFrame.right() - ownerClient.right(), ownerFrame.bottom() - ownerClient.bottom());
-        const QRect programBox(programBox_.mapToGlobal(QPoint(0, 0)), programBox_.size());
-        const QRect frame =
-            PlacePreview(owner->screen()->availableGeometry(), ownerFrame, programBox,
-                         kPreferredSize.grownBy(border), minimumSizeHint().grownBy(border));
-        resize(frame.size().shrunkBy(border));
-        move(frame.topLeft());
+        PlaceFrame(*this, [this](const QMargins& frameMargins) {
+            const QWidget* owner = parentWidget();
+            const QRect programBox(programBox_.mapToGlobal(QPoint(0, 0)), programBox_.size());
+            return PlacePreview(owner->screen()->availableGeometry(), owner->frameGeometry(),
+                                programBox, kPreferredSize.grownBy(frameMargins),
+                                minimumSizeHint().grownBy(frameMargins));
+        });
         placed_ = true;
     }
     ReadProgramBox();

@@ -91,6 +91,8 @@ class ToolpathPreviewTest : public QObject, public FormUnderTest {
         ProgramBox()->setPlainText(app::ToBoxText(app::ToText(program)));
         Press(window_.get(), Qt::Key_F5);
         QVERIFY(PreviewShown());
+        // Placed once it is exposed: resized after that, it keeps the size.
+        QVERIFY(QTest::qWaitForWindowExposed(Preview()));
         Preview()->resize(900, 640);
         QCoreApplication::processEvents();
     }
