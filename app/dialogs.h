@@ -1,7 +1,16 @@
-// The two modal dialogs through which handlers talk to the user.
+// The two modal dialogs through which handlers talk to the user. Each runs its own event loop
+// and returns when the user has ended it; the rest of the application takes no input meanwhile.
+// Neither keeps anything from one call to the next, and neither ever fails on its own.
+//
+// Examples:
+//   ShowMessage(ToText(u"未生成G代码！")) shows the caption "信息：", that text and one OK
+//   button, and returns once the user presses OK, Enter or Esc or closes the box.
+//   AskText(ToText(u"请输入文件名"), ToText(u"G代码"), name) shows the caption "请输入文件名"
+//   and a box holding "G代码", all selected: typing "abc" and accepting sets name to "abc" and
+//   returns true; Esc returns false and leaves name as it was.
 #pragma once
 
-#include "gcode/numeric_text.h"
+#include "gcode/text.h"
 
 namespace app {
 

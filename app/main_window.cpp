@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QFile>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,10 +10,12 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "app/dialogs.h"
 #include "app/kai_font.h"
+#include "app/program_icon.h"
 #include "app/screen_centring.h"
 #include "app/text_codec.h"
 #include "app/toolpath_preview.h"
@@ -63,6 +64,12 @@ constexpr ControlPlace kParameterBoxes[] = {
     {"编辑框弧径", "0", "弧半径（毫米）", {128, 336, 88, 48}},
 };
 
+// The core writes its messages in UTF-8; the message box takes the program's Text. `detail`
+// follows the message, as the path follows "保存失败：".
+void ShowCoreMessage(std::string_view message, const QString& detail = QString()) {
+    ShowMessage(ToText(QString::fromUtf8(message) + detail));
+}
+
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, QRect rect) {
     auto* button = new QPushButton(QString::fromUtf8(caption), parent);
     button->setObjectName(QString::fromUtf8(name));
@@ -80,7 +87,7 @@ MainWindow::MainWindow(ProgramState& state)
                            Qt::WindowCloseButtonHint),
       state_(state) {
     setObjectName(QStringLiteral("MainWindow"));
-    setWindowIcon(QIcon(QStringLiteral(":/contour-gcode.svg")));
+    setWindowIcon(ProgramIcon());
     setFixedSize(kClientSize);  // no resizing, and so no maximize button
     setFont(KaiFont());
 
@@ -142,9 +149,9 @@ void MainWindow::OnGenerateClicked() {
     const auto outcome =
         gcode::GenerateContourProgram({box(0), box(1), box(2), box(3), box(4), box(5)});
     if (std::holds_alternative<gcode::MissingInput>(outcome)) {
-        ShowMessage(ToText(QString::fromUtf8(gcode::kMissingInputMessage)));
+        ShowCoreMessage(gcode::kMissingInputMessage);
     } else if (std::holds_alternative<gcode::TooManyPasses>(outcome)) {
-        ShowMessage(ToText(QString::fromUtf8(gcode::TooManyPassesMessage())));
+        ShowCoreMessage(gcode::TooManyPassesMessage());
     } else {
         ReplaceProgramBox(std::get<gcode::ContourProgram>(outcome).text);
     }
@@ -165,7 +172,7 @@ QString SavePath(const gcode::Text& name) {
 
 void MainWindow::OnSaveClicked() {
     if (gcode::CompareText(ReadProgramBox(), "") == 0) {
-        ShowMessage(ToText(QString::fromUtf8(gcode::kNoProgramMessage)));
+        ShowCoreMessage(gcode::kNoProgramMessage);
     } else {
         AskText(ToText(u"请输入文件名"), ToText(u"G代码"), state_.saveFileName);
         if (gcode::CompareText(state_.saveFileName, "") != 0) {
@@ -177,7 +184,7 @@ void MainWindow::OnSaveClicked() {
                 std::string(native.constData(), static_cast<std::size_t>(native.size())),
                 gcode::TextToBytes(ReadProgramBox()));
             if (!result.Succeeded()) {
-                ShowMessage(ToText(QString::fromUtf8(gcode::kSaveFailedMessage) + path));
+                ShowCoreMessage(gcode::kSaveFailedMessage, path);
             }
             state_.saveFileName.clear();
         }

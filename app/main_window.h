@@ -12,7 +12,7 @@
 #include <QWidget>
 #include <array>
 
-#include "gcode/numeric_text.h"
+#include "gcode/text.h"
 
 class QLineEdit;
 class QPlainTextEdit;

@@ -5,22 +5,29 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <utility>
 
 namespace app {
 
 namespace {
 
-QRect PrimaryScreen() {
-    return QGuiApplication::primaryScreen()->geometry();
+using FrameRule = std::function<QRect(const QMargins&)>;
+
+// Puts the window's client area where `frame` says, given the frame's margins.
+void Apply(QWidget& window, const QRect& frame, const QMargins& margins) {
+    const QSize client = frame.size().shrunkBy(margins);
+    if (client != window.size()) window.resize(client);
+    window.windowHandle()->setFramePosition(frame.topLeft());
 }
 
 // Watches the window's QWindow until it is first exposed: by then the window manager has put
 // its frame around it and published the frame's margins, and nothing is painted yet.
-class FrameCentring : public QObject {
+class FramePlacement : public QObject {
     Q_OBJECT
 
   public:
-    explicit FrameCentring(QWidget& window) : QObject(&window), window_(window) {
+    FramePlacement(QWidget& window, FrameRule place)
+        : QObject(&window), window_(window), place_(std::move(place)) {
         window_.windowHandle()->installEventFilter(this);
     }
 
@@ -29,8 +36,8 @@ class FrameCentring : public QObject {
         QWindow* handle = window_.windowHandle();
         if (watched == handle && event->type() == QEvent::Expose && handle->isExposed()) {
             handle->removeEventFilter(this);
-            const QSize frame = handle->size().grownBy(handle->frameMargins());
-            handle->setFramePosition(CentredTopLeft(PrimaryScreen(), frame));
+            const QMargins margins = handle->frameMargins();
+            Apply(window_, place_(margins), margins);
             deleteLater();
         }
         return false;
@@ -38,6 +45,7 @@ class FrameCentring : public QObject {
 
   private:
     QWidget& window_;
+    FrameRule place_;
 };
 
 }  // namespace
@@ -47,10 +55,19 @@ QPoint CentredTopLeft(const QRect& screen, const QSize& frame) {
             screen.y() + (screen.height() - frame.height()) / 2};
 }
 
-void CentreOnPrimaryScreen(QWidget& window) {
+void PlaceFrame(QWidget& window, FrameRule place) {
     window.winId();  // the native window, still hidden, so that its exposure can be watched
-    window.move(CentredTopLeft(PrimaryScreen(), window.size()));
-    new FrameCentring(window);
+    const QRect frame = place(QMargins());
+    window.resize(frame.size());
+    window.move(frame.topLeft());
+    new FramePlacement(window, std::move(place));
+}
+
+void CentreOnPrimaryScreen(QWidget& window) {
+    PlaceFrame(window, [&window](const QMargins& margins) {
+        const QSize frame = window.size().grownBy(margins);
+        return QRect(CentredTopLeft(QGuiApplication::primaryScreen()->geometry(), frame), frame);
+    });
 }
 
 }  // namespace app

@@ -34,15 +34,11 @@ QString ToBoxText(std::string_view text) {
 }
 
 gcode::Text FromBoxText(QStringView boxText) {
-    // The document separates paragraphs (and lines broken with Shift+Enter) with the Unicode
-    // separators; each becomes CR LF.
-    const auto isBreak = [](QChar c) {
-        return c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == u'\n';
-    };
+    // Each line break becomes CR LF.
     QString lines;
-    lines.reserve(boxText.size() + std::count_if(boxText.begin(), boxText.end(), isBreak));
+    lines.reserve(boxText.size() + std::count_if(boxText.begin(), boxText.end(), IsLineBreak));
     for (const QChar c : boxText) {
-        if (isBreak(c)) {
+        if (IsLineBreak(c)) {
             lines.append(u'\r');
             lines.append(u'\n');
         } else {

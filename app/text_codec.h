@@ -1,11 +1,20 @@
-// Conversions at the boundary between the program's Text (GB18030 bytes) and Qt's strings.
+// Conversions at the boundary between the program's Text (GB18030 bytes) and Qt's strings, the
+// only place where the two meet.
+//
+// Takes and gives whole texts; never fails (a byte sequence that does not decode becomes
+// U+FFFD), keeps no state and never looks at the locale. Examples:
+//   ToText(u"G代码")                -> "G\xB4\xFA\xC2\xEB"
+//   ToQString("G\xB4\xFA\xC2\xEB")   -> u"G代码"
+//   ToBoxText("O2017\r\nG00")        -> u"O2017\nG00"
+//   FromBoxText(u"O2017\u2029G00")   -> "O2017\r\nG00"
 #pragma once
 
+#include <QChar>
 #include <QString>
 #include <QStringView>
 #include <string_view>
 
-#include "gcode/numeric_text.h"
+#include "gcode/text.h"
 
 namespace app {
 
@@ -18,5 +27,11 @@ gcode::Text ToText(QStringView text);
 // in one pass over the text.
 QString ToBoxText(std::string_view text);
 gcode::Text FromBoxText(QStringView boxText);
+
+// Whether a character of the box's text ends a line: the document separates paragraphs (and
+// lines broken with Shift+Enter) with the Unicode separators, and plain text has "\n".
+constexpr bool IsLineBreak(QChar c) {
+    return c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == u'\n';
+}
 
 }  // namespace app

@@ -8,7 +8,6 @@
 #include <unordered_map>
 
 #include "gcode/numeric_text.h"
-#include "gcode/toolpath_figures.h"
 
 namespace app {
 
@@ -197,10 +196,10 @@ ToolpathDrawing DrawToolpath(std::span<const gcode::Move> moves, std::optional<Q
     if (firstCut != moves.end()) drawing.start = XY(firstCut->start);
     drawing.arrow = ArrowOnFirstCut(moves);
 
-    const gcode::ToolpathFigures figures = gcode::MeasureToolpath(moves);
+    drawing.figures = gcode::MeasureToolpath(moves);
     std::optional<QRectF> travelled;
-    if (figures.bounds) {
-        const gcode::Box& box = *figures.bounds;
+    if (drawing.figures.bounds) {
+        const gcode::Box& box = *drawing.figures.bounds;
         travelled = QRectF(box.min.x, box.min.y, box.max.x - box.min.x, box.max.y - box.min.y);
     }
     drawing.bounds = Unite(travelled, part);

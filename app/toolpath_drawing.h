@@ -6,8 +6,9 @@
 // feeds and arcs at one Z, or a single move that changes Z), and runs with the same XY outline
 // share one path, painted once in the colour of their deepest Z; so the 10,000 identical passes
 // of a deep program cost one path. Gives the side view as a profile of depth against the
-// distance travelled in XY, where a plunge is a vertical drop. Never fails; no moves give an
-// empty drawing.
+// distance travelled in XY, where a plunge is a vertical drop, and the moves' figures, measured
+// once for the bounds and for the operator to read. Never fails; no moves give an empty
+// drawing.
 //
 // For the 100 × 60 rectangle milled with a 6 mm tool in two passes of 0.5 mm, square corners:
 //   part (3, 3) to (103, 63); one cut path, the outline (0,0) (0,66) (106,66) (106,0) (0,0),
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "gcode/toolpath.h"
+#include "gcode/toolpath_figures.h"
 
 namespace app {
 
@@ -59,6 +61,7 @@ struct ToolpathDrawing {
     std::optional<DepthRange> depths;  // of every pass, drawn or hidden; none when nothing cuts
     std::optional<QRectF> bounds;      // the tool centre everywhere, and the part
     QPolygonF profile;                 // (distance in XY, Z), collinear flat runs merged
+    gcode::ToolpathFigures figures;    // of the moves, as MeasureToolpath gives them
 };
 
 ToolpathDrawing DrawToolpath(std::span<const gcode::Move> moves, std::optional<QRectF> part);

@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,10 +15,12 @@
 #include <memory>
 
 #include "app/kai_font.h"
+#include "app/preview_placement.h"
+#include "app/program_icon.h"
+#include "app/screen_centring.h"
 #include "app/text_codec.h"
 #include "app/toolpath_drawing.h"
 #include "app/toolpath_views.h"
-#include "gcode/toolpath_figures.h"
 
 namespace app {
 
@@ -29,6 +30,10 @@ namespace {
 constexpr int kReadingDelayMs = 150;
 // A list this long is already more than anyone reads; the rest is counted.
 constexpr int kMaxListedProblems = 1000;
+// Room for a drawing worth reading beside the panel; the screen may leave less.
+constexpr QSize kPreferredSize(960, 640);
+// Below this the top view is too small to judge a path by.
+constexpr QSize kMinimumTopView(240, 160);
 
 QString DurationText(double minutes) {
     const double seconds = std::round(minutes * 60);
@@ -65,8 +70,7 @@ QString FiguresText(const gcode::ToolpathFigures& figures) {
 int PositionOfLine(const QString& boxText, std::size_t line) {
     std::size_t current = 1;
     for (qsizetype i = 0; i < boxText.size() && current < line; ++i) {
-        const QChar c = boxText[i];
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == u'\n') {
+        if (IsLineBreak(boxText[i])) {
             if (++current == line) return static_cast<int>(i + 1);
         }
     }
@@ -79,13 +83,14 @@ ToolpathPreview::ToolpathPreview(QPlainTextEdit& programBox, PartBoxes partBoxes
     : QWidget(&owner, Qt::Window), programBox_(programBox), partBoxes_(partBoxes) {
     setObjectName(QStringLiteral("刀路预览"));
     setWindowTitle(QStringLiteral("刀路预览"));
-    setWindowIcon(QIcon(QStringLiteral(":/contour-gcode.svg")));
+    setWindowIcon(ProgramIcon());
     QFont font = KaiFont();
     font.setPixelSize(16);  // a panel of figures, smaller than the form's captions
     setFont(font);
-    resize(960, 640);
+    resize(kPreferredSize);
 
     topView_ = new ToolpathTopView;
+    topView_->setMinimumSize(kMinimumTopView);
     sideView_ = new ToolpathSideView;
     auto* views = new QSplitter(Qt::Vertical);
     views->addWidget(topView_);
@@ -144,22 +149,25 @@ ToolpathPreview::ToolpathPreview(QPlainTextEdit& programBox, PartBoxes partBoxes
 }
 
 void ToolpathPreview::Toggle() {
-    if (isVisible()) {
+    if (isVisible() && isActiveWindow()) {
         close();
         return;
     }
-    show();
+    // Hidden, minimised or behind another window: the operator asked to see it.
+    showNormal();
     raise();
     activateWindow();
 }
 
 void ToolpathPreview::showEvent(QShowEvent* event) {
     if (!placed_) {
-        // Beside the main window when the screen has room for both, else where it falls.
-        const QWidget* owner = parentWidget();
-        const QRect screen = owner->screen()->availableGeometry();
-        const QRect beside(owner->frameGeometry().topRight() + QPoint(8, 0), size());
-        if (screen.contains(beside)) move(beside.topLeft());
+        PlaceFrame(*this, [this](const QMargins& frameMargins) {
+            const QWidget* owner = parentWidget();
+            const QRect programBox(programBox_.mapToGlobal(QPoint(0, 0)), programBox_.size());
+            return PlacePreview(owner->screen()->availableGeometry(), owner->frameGeometry(),
+                                programBox, kPreferredSize.grownBy(frameMargins),
+                                minimumSizeHint().grownBy(frameMargins));
+        });
         placed_ = true;
     }
     ReadProgramBox();
@@ -192,7 +200,7 @@ void ToolpathPreview::ReadProgramBox() {
                    toolpath.moves.empty() ? QStringLiteral("程序里没有刀具移动。") : QString());
     sideView_->Show(drawing);
     legend_->Show(drawing);
-    figures_->setText(FiguresText(gcode::MeasureToolpath(toolpath.moves)));
+    figures_->setText(FiguresText(drawing->figures));
     ListProblems(toolpath.problems);
 }
 

@@ -1,7 +1,8 @@
-// The toolpath preview: a window of its own, beside the main window and not modal, that shows
-// the program in the G-code box as the box holds it now, so that the operator sees what it will
-// cut before it reaches the machine. It reads the box with ReadToolpath, the same reading for
-// generated and hand-edited text, and draws nothing the reader did not give.
+// The toolpath preview: a window of its own, not modal, beside the main window (or over its
+// parameter column where the screen is too narrow), that shows the program in the G-code box as
+// the box holds it now, so that the operator sees what it will cut before it reaches the
+// machine. It reads the box with ReadToolpath, the same reading for generated and hand-edited
+// text, and draws nothing the reader did not give.
 //
 // It shows the top view (the part's rectangle from the length, width and tool diameter boxes,
 // the tool-centre path of every pass coloured by depth, rapids dashed, the start and the
@@ -57,7 +58,8 @@ class ToolpathPreview : public QWidget {
     // A window owned by `owner`, which it closes with; hidden until shown.
     ToolpathPreview(QPlainTextEdit& programBox, PartBoxes partBoxes, QWidget& owner);
 
-    // Shows the preview, read afresh, or closes it when it is shown.
+    // Closes the preview when it is the active window; otherwise shows it (read afresh when it
+    // was hidden), restored if minimised, in front and active.
     void Toggle();
 
   protected:
@@ -82,8 +84,9 @@ class ToolpathPreview : public QWidget {
 };
 
 // Gives `window` its preview: F5 anywhere in the window, and the entry "刀路预览(&P)" added at
-// the end of the G-code box's standard context menu, show it and close it again. The preview is
-// made the first time it is asked for.
+// the end of the G-code box's standard context menu, bring it to the front (F5 or Esc in the
+// preview closes it again). The preview is made the first time it is asked for. It first
+// appears where PlacePreview puts it, and keeps the place and size the user gives it after.
 void AddToolpathPreview(QWidget& window, QPlainTextEdit& programBox, PartBoxes partBoxes);
 
 }  // namespace app

@@ -15,6 +15,7 @@
 #include <QTransform>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "app/toolpath_drawing.h"
 

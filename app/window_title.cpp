@@ -30,8 +30,9 @@ void LeaveTitleEmpty(QWidget& window) {
     xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
     if (connection == nullptr) return;
     const auto id = static_cast<xcb_window_t>(window.winId());
+    constexpr char kBlankName[] = " ";
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-                        0, nullptr);
+                        sizeof kBlankName - 1, kBlankName);
     const xcb_atom_t netWmName = Atom(connection, "_NET_WM_NAME");
     const xcb_atom_t utf8String = Atom(connection, "UTF8_STRING");
     if (netWmName != XCB_ATOM_NONE && utf8String != XCB_ATOM_NONE) {

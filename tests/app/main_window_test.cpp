@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/text_codec.h"
+#include "support/form_under_test.h"
 #include "support/modal_script.h"
 #include "support/reference_programs.h"
 
@@ -22,20 +23,10 @@ const QStringList kFocusCycle = {"编辑框长",    "编辑框宽",   "编辑框
 
 }  // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, public FormUnderTest {
     Q_OBJECT
 
-    std::unique_ptr<app::ProgramState> state_;
-    std::unique_ptr<app::MainWindow> window_;
-
-    template <typename T>
-    T* Control(const QString& name) {
-        auto* control = window_->findChild<T*>(name);
-        if (control == nullptr) qFatal("no control %s", qPrintable(name));
-        return control;
-    }
     QLineEdit* Box(const QString& name) { return Control<QLineEdit>(name); }
-    QPlainTextEdit* ProgramBox() { return Control<QPlainTextEdit>("编辑框G代码"); }
     QPushButton* Generate() { return Control<QPushButton>("按钮1"); }
     QPushButton* Save() { return Control<QPushButton>("按钮2"); }
     QString Focused() const {
@@ -71,18 +62,12 @@ class MainWindowTest : public QObject {
     }
 
   private slots:
-    void init() {
-        state_ = std::make_unique<app::ProgramState>();
-        window_ = std::make_unique<app::MainWindow>(*state_);
-        window_->ShowCentred();
-        QApplication::setActiveWindow(window_.get());
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-    }
-
-    void cleanup() { window_.reset(); }
+    void init() { QVERIFY(OpenForm()); }
+    void cleanup() { CloseForm(); }
 
     void startsCentredWithTheInitialTexts() {
         QVERIFY(window_->windowTitle().isEmpty());
+        QVERIFY(!window_->windowIcon().pixmap(48, 48).isNull());
         QCOMPARE(window_->minimumSize(), window_->maximumSize());
         QVERIFY(!(window_->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(window_->windowFlags() & Qt::WindowMinimizeButtonHint);

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QWheelEvent>
 #include <QtTest>
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "app/toolpath_views.h"
 #include "gcode/contour_generator.h"
 #include "gcode/toolpath.h"
+#include "support/form_under_test.h"
 #include "support/reference_programs.h"
 
 namespace {
@@ -65,19 +67,9 @@ QImage Render(QWidget* widget) {
 
 }  // namespace
 
-class ToolpathPreviewTest : public QObject {
+class ToolpathPreviewTest : public QObject, public FormUnderTest {
     Q_OBJECT
 
-    std::unique_ptr<app::ProgramState> state_;
-    std::unique_ptr<app::MainWindow> window_;
-
-    template <typename T>
-    T* Control(const QString& name) {
-        auto* control = window_->findChild<T*>(name);
-        if (control == nullptr) qFatal("no control %s", qPrintable(name));
-        return control;
-    }
-    QPlainTextEdit* ProgramBox() { return Control<QPlainTextEdit>("编辑框G代码"); }
     app::ToolpathPreview* Preview() { return window_->findChild<app::ToolpathPreview*>(); }
     app::ToolpathTopView* TopView() { return Preview()->findChild<app::ToolpathTopView*>(); }
     bool PreviewShown() { return Preview() != nullptr && Preview()->isVisible(); }
@@ -99,29 +91,22 @@ class ToolpathPreviewTest : public QObject {
         ProgramBox()->setPlainText(app::ToBoxText(app::ToText(program)));
         Press(window_.get(), Qt::Key_F5);
         QVERIFY(PreviewShown());
+        // Placed once it is exposed: resized after that, it keeps the size.
+        QVERIFY(QTest::qWaitForWindowExposed(Preview()));
         Preview()->resize(900, 640);
         QCoreApplication::processEvents();
     }
 
   private slots:
-    void init() {
-        state_ = std::make_unique<app::ProgramState>();
-        window_ = std::make_unique<app::MainWindow>(*state_);
-        window_->ShowCentred();
-        QApplication::setActiveWindow(window_.get());
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-    }
-    void cleanup() { window_.reset(); }
+    void init() { QVERIFY(OpenForm()); }
+    void cleanup() { CloseForm(); }
 
     void f5OpensASeparateWindowThatClosesByF5OrEsc_data() {
-        QTest::addColumn<bool>("inPreview");
         QTest::addColumn<int>("key");
-        QTest::newRow("F5 in the main window") << false << int(Qt::Key_F5);
-        QTest::newRow("F5 in the preview") << true << int(Qt::Key_F5);
-        QTest::newRow("Esc in the preview") << true << int(Qt::Key_Escape);
+        QTest::newRow("F5 in the preview") << int(Qt::Key_F5);
+        QTest::newRow("Esc in the preview") << int(Qt::Key_Escape);
     }
     void f5OpensASeparateWindowThatClosesByF5OrEsc() {
-        QFETCH(bool, inPreview);
         QFETCH(int, key);
         QVERIFY(Preview() == nullptr);  // made only when first asked for
 
@@ -130,11 +115,12 @@ class ToolpathPreviewTest : public QObject {
         QVERIFY(Preview()->isWindow());
         QCOMPARE(Preview()->windowTitle(), QString("刀路预览"));
         QCOMPARE(Preview()->windowModality(), Qt::NonModal);
+        QVERIFY(!Preview()->windowIcon().pixmap(48, 48).isNull());
         QVERIFY(window_->isEnabled());
         QVERIFY(window_->isVisible());
+        QTRY_VERIFY(Preview()->isActiveWindow());
 
-        Press(inPreview ? static_cast<QWidget*>(Preview()) : window_.get(),
-              static_cast<Qt::Key>(key));
+        Press(Preview(), static_cast<Qt::Key>(key));
         QVERIFY(!PreviewShown());
         QVERIFY(window_->isVisible());  // Esc in the preview is the preview's, not the form's
 
@@ -142,7 +128,33 @@ class ToolpathPreviewTest : public QObject {
         QVERIFY(PreviewShown());
     }
 
+    // F5 in the form, while the preview is open but not in front, brings it forward rather than
+    // closing the window the operator is looking for.
+    void f5InTheFormBringsAnOpenPreviewForward_data() {
+        QTest::addColumn<bool>("minimised");
+        QTest::newRow("behind the form") << false;
+        QTest::newRow("minimised") << true;
+    }
+    void f5InTheFormBringsAnOpenPreviewForward() {
+        QFETCH(bool, minimised);
+        Press(window_.get(), Qt::Key_F5);
+        QVERIFY(PreviewShown());
+        if (minimised) Preview()->showMinimized();
+        QApplication::setActiveWindow(window_.get());
+        QTRY_VERIFY(!Preview()->isActiveWindow());
+
+        Press(window_.get(), Qt::Key_F5);
+        QVERIFY(PreviewShown());
+        QVERIFY(!(Preview()->windowState() & Qt::WindowMinimized));
+        QTRY_VERIFY(Preview()->isActiveWindow());
+
+        Press(Preview(), Qt::Key_F5);  // now in front: F5 closes it
+        QVERIFY(!PreviewShown());
+    }
+
     void f5WorksFromEveryControlOfTheForm() {
+        QSignalSpy generate(Control<QPushButton>("按钮1"), &QPushButton::clicked);
+        QSignalSpy save(Control<QPushButton>("按钮2"), &QPushButton::clicked);
         for (const char* name : {"编辑框长", "编辑框宽", "编辑框高", "编辑框下刀", "编辑框刀径",
                                  "编辑框弧径", "编辑框G代码", "按钮1", "按钮2"}) {
             QWidget* control = Control<QWidget>(name);
@@ -150,11 +162,12 @@ class ToolpathPreviewTest : public QObject {
             control->setFocus();
             QTest::keyClick(control, Qt::Key_F5);
             QVERIFY2(PreviewShown(), name);
-            QApplication::setActiveWindow(window_.get());
-            QTest::keyClick(control, Qt::Key_F5);
+            Press(Preview(), Qt::Key_F5);
             QVERIFY2(!PreviewShown(), name);
         }
         QVERIFY(ProgramBox()->document()->isEmpty());  // F5 typed nothing and pressed nothing
+        QCOMPARE(generate.count(), 0);
+        QCOMPARE(save.count(), 0);
     }
 
     void contextMenuKeepsItsEntriesAndAddsThePreview() {
@@ -287,7 +300,7 @@ class ToolpathPreviewTest : public QObject {
         QCOMPARE(stray, 0);
     }
 
-    void drawsTheSquareProgramAsItsContractSays() {
+    void drawsTheSquareProgramAsOneOutlineWithItsDepthsAndProfile() {
         const auto drawing = app::DrawToolpath(gcode::ReadToolpath(kSquareReferenceProgram).moves,
                                                app::PartRectangle("100", "60", "6"));
         QCOMPARE(drawing.part, std::optional(QRectF(3, 3, 100, 60)));
@@ -359,7 +372,7 @@ class ToolpathPreviewTest : public QObject {
         QCOMPARE(app::Millimetres(value), text);
     }
 
-    void fitsAsItsContractSays() {
+    void fitsA106By66PathIntoA300By200ViewWithASixteenPixelMargin() {
         app::ToolpathTopView view;
         view.resize(300, 200);
         auto drawing = std::make_shared<const app::ToolpathDrawing>(

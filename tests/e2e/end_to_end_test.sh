@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # The real program in a real X server under a real window manager (openbox), driven by real
-# key presses: the window shows no title and its frame is centred on the screen; an empty form
-# reports the missing input; the reference parameters are typed and the program generated
-# (Enter), saved (Enter again, since 按钮2 is then the default) under a typed name in a centred
-# dialog, and the file on the desktop is compared with the expected bytes; screenshots of the
-# message box, the name dialog and the filled window are kept; Esc ends the program with exit
-# code 0. The program is the contour-gcode command, which opens the window when given no
-# arguments; the file the window saved must equal what the command writes for the same texts.
+# key presses: the window's title bar shows no text and its frame is centred on the screen; an
+# empty form reports the missing input; the reference parameters are typed and the program
+# generated (Enter), saved (Enter again, since 按钮2 is then the default) under a typed name in
+# a centred dialog, and the file on the desktop is compared with the expected bytes; F5 opens
+# the toolpath preview beside the form, clear of the G-code box, and Esc in it closes it; F5
+# opens it again and Esc in the form closes both and ends the program with exit code 0.
+# Screenshots of the message box, the name dialog, the filled window and the preview, frames
+# and title bars included, are kept. The program is the contour-gcode command, which opens the
+# window when given no arguments; the file the window saved must equal what the command writes
+# for the same texts.
 # Usage: end_to_end_test.sh PROGRAM ARTIFACT_DIR
 set -euo pipefail
 program=$1
@@ -83,12 +86,32 @@ centred() {
         "${screen_width}x$screen_height"
 }
 
-# The title bar has no text to show: both X11 names are set, and empty.
+# Whether property $2 of window $1 is set and holds no visible character: nothing, or spaces
+# (xprop prints a text quoted).
+blank() { [[ $(xprop -id "$1" "$2") =~ ^$2\([A-Z0-9_]+\)\ =\ (\"\ *\")?$ ]]; }
+
+# The title bar has no text to show: both X11 names are set and blank, and the name the window
+# manager publishes as the one it draws is blank too (it draws a placeholder for a window with
+# no name) or not published at all.
 for name in WM_NAME _NET_WM_NAME; do
-    xprop -id "$window" "$name" | grep -qE "^$name\([A-Z0-9_]+\) = \$" ||
-        fail "$name is not empty: $(xprop -id "$window" "$name")"
+    blank "$window" "$name" || fail "$name is not blank: $(xprop -id "$window" "$name")"
 done
+for _ in $(seq 20); do
+    visible=$(xprop -id "$window" _NET_WM_VISIBLE_NAME)
+    [[ $visible == *"not found."* ]] || break
+    sleep 0.1
+done
+[[ $visible == *"not found."* ]] || blank "$window" _NET_WM_VISIBLE_NAME ||
+    fail "the window manager draws a title: $visible"
 centred "$window" "the main window"
+
+# A screenshot of window $1 as the window manager frames it, title bar included, into file $2.
+shoot() {
+    local left top width height
+    read -r left top width height < <(frame "$1") || fail "no frame around window $1"
+    import -window root -crop "${width}x$height+$left+$top" +repage "$2"
+    [ -s "$2" ] || fail "no screenshot $2"
+}
 
 # Waits for a window titled exactly $1 and gives it the focus.
 dialog() {
@@ -123,8 +146,7 @@ xdotool key Tab Tab ctrl+a
 xdotool type --delay 20 '6'
 xdotool key Return
 sleep 0.5
-import -window "$window" "$artifacts/end_to_end_window.png"
-[ -s "$artifacts/end_to_end_window.png" ] || fail "no screenshot"
+shoot "$window" "$artifacts/end_to_end_window.png"
 
 # Enter again saves: the name dialog proposes G代码, all selected; typing replaces it.
 xdotool key Return
@@ -148,18 +170,29 @@ env -u DISPLAY "$program" --length 100 --width 60 --depth 1 --step 0.5 --tool 6 
 cmp "$saved" "$work/command line.txt" || fail "the window and the command line differ"
 
 # The toolpath preview: F5 in the form opens it as a window of its own, drawing the program
-# just generated; Esc in it closes it and leaves the form running.
+# just generated, on the screen and clear of the G-code box (312 pixels into the form's client
+# area) that it follows; Esc in it closes it and leaves the form running.
 xdotool key F5
 dialog '刀路预览'
 sleep 0.5
 preview=$(xdotool search --onlyvisible --name '^刀路预览$' | head -n1)
-import -window "$preview" "$artifacts/end_to_end_preview.png"
-[ -s "$artifacts/end_to_end_preview.png" ] || fail "no screenshot of the preview"
+read -r left top width height < <(frame "$preview") || fail "no frame around the preview"
+box_left=$(xwininfo -id "$window" | awk '/Absolute upper-left X:/ {print $4 + 312}')
+(( left >= 0 && top >= 0 && left + width <= screen_width && top + height <= screen_height )) ||
+    fail "the preview's frame ${width}x$height at $left,$top leaves the screen"
+(( left + width <= box_left || left >= box_left + 312 )) ||
+    fail "the preview's frame ${width}x$height at $left,$top covers the G-code box at $box_left"
+import -window root "$artifacts/end_to_end_preview_beside_form.png"
+shoot "$preview" "$artifacts/end_to_end_preview.png"
 xdotool key Escape
 closed '刀路预览'
 xdotool search --onlyvisible --name '^刀路预览$' > /dev/null 2>&1 && fail "Esc left the preview open"
 kill -0 "$app" 2>/dev/null || fail "Esc in the preview ended the program"
 
+# Closing the form with the preview open closes both, and the program still ends normally.
+xdotool key F5
+dialog '刀路预览'
+focus "$window"
 xdotool key Escape
 for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app" 2>/dev/null && fail "Esc did not end the program"

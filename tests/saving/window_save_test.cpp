@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "support/form_under_test.h"
 #include "support/modal_script.h"
 #include "support/reference_programs.h"
 #include "support/test_tmpfs.h"
@@ -31,19 +32,16 @@ QByteArray Contents(const QString& path) {
 
 }  // namespace
 
-class SaveTest : public QObject {
+class SaveTest : public QObject, public FormUnderTest {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> home_;
     QString desktop_;
-    std::unique_ptr<app::ProgramState> state_;
-    std::unique_ptr<app::MainWindow> window_;
     std::unique_ptr<TestTmpfs> tmpfs_;  // over the desktop folder, for the full-disk cases
     QStringList offeredNames_;          // what the name dialog proposed, call by call
     QStringList messages_;
 
-    QPushButton* Button(const char* name) { return window_->findChild<QPushButton*>(name); }
-    QPlainTextEdit* ProgramBox() { return window_->findChild<QPlainTextEdit*>("编辑框G代码"); }
+    QPushButton* Button(const char* name) { return Control<QPushButton>(name); }
 
     void Generate(const char* cornerRadius = "0", const char* depth = "1") {
         const char* texts[] = {"100", "60", depth, "0.5", "6"};
@@ -122,13 +120,11 @@ class SaveTest : public QObject {
         offeredNames_.clear();
         messages_.clear();
 
-        state_ = std::make_unique<app::ProgramState>();
-        window_ = std::make_unique<app::MainWindow>(*state_);
-        window_->ShowCentred();
+        QVERIFY(OpenForm());
     }
 
     void cleanup() {
-        window_.reset();
+        CloseForm();
         tmpfs_.reset();
         home_.reset();
     }

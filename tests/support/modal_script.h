@@ -6,6 +6,7 @@
 #include <QInputMethodEvent>
 #include <QPointer>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -13,8 +14,9 @@
 #include <vector>
 
 // Answers the modal dialogs that appear, one action each and in order, once a dialog's own
-// event loop has shown it. A dialog beyond the script is noted as unexpected and closed, so
-// that a test never hangs on it.
+// event loop has shown it. A dialog beyond the script, and one that its action leaves open (a
+// failed QVERIFY inside the action returns early), is noted as unexpected and closed, so that a
+// test never hangs on it.
 class ModalScript {
   public:
     using Action = std::function<void(QWidget*)>;
@@ -24,7 +26,8 @@ class ModalScript {
         timer_.start(5);
     }
 
-    // The titles of the dialogs that no action was left for.
+    // The titles of the dialogs that no action was left for, and "<title> (left open)" for
+    // those that their action did not end.
     const QStringList& Unexpected() const { return unexpected_; }
     bool AllAnswered() const { return next_ == actions_.size(); }
 
@@ -33,13 +36,23 @@ class ModalScript {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal == nullptr || !modal->isVisible() || modal == answered_) return;
         answered_ = modal;
-        if (next_ < actions_.size()) {
-            actions_[next_++](modal);
-        } else {
+        if (next_ >= actions_.size()) {
             unexpected_ << modal->windowTitle();
             modal->close();
+            return;
+        }
+        actions_[next_++](modal);
+        // The dialog may end a moment after the action: a mnemonic such as Alt+O animates the
+        // button's click before it clicks.
+        const bool ended = QTest::qWaitFor(
+            [this] { return answered_ == nullptr || !answered_->isVisible(); }, kEndingMs);
+        if (!ended) {
+            unexpected_ << answered_->windowTitle() + QStringLiteral(" (left open)");
+            answered_->close();
         }
     }
+
+    static constexpr int kEndingMs = 2000;
 
     std::vector<Action> actions_;
     std::size_t next_ = 0;
