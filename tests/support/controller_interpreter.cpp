@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 extern char** environ;
 
@@ -31,9 +32,20 @@ bool Calls(const std::string& line, const char* call) {
     return line.find(call) != std::string::npos;
 }
 
-// rs274 -g in out, its standard output discarded and its errors written to `errors`.
+// rs274 -g in out, its standard output discarded and its errors written to `errors`. It maps a
+// tool table file in $HOME that every run truncates, so runs side by side (ctest -j) kill each
+// other with SIGBUS; each gets `home` instead.
 int Interpret(const std::filesystem::path& in, const std::filesystem::path& out,
-              const std::filesystem::path& errors) {
+              const std::filesystem::path& errors, const std::filesystem::path& home) {
+    std::vector<std::string> variables = {"HOME=" + home.string()};
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (std::string_view(*variable).starts_with("HOME=")) continue;
+        variables.emplace_back(*variable);
+    }
+    std::vector<char*> environment;
+    for (std::string& variable : variables) environment.push_back(variable.data());
+    environment.push_back(nullptr);
+
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -47,7 +59,7 @@ int Interpret(const std::filesystem::path& in, const std::filesystem::path& out,
     char* argv[] = {path.data(), flag.data(), inPath.data(), outPath.data(), nullptr};
     pid_t pid;
     int exitCode = -1;
-    if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ) == 0) {
+    if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environment.data()) == 0) {
         int status = 0;
         if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) exitCode = WEXITSTATUS(status);
     }
@@ -64,7 +76,7 @@ ControllerRun RunControllerInterpreter(std::string_view program) {
     std::ofstream(folder / "in.ngc", std::ios::binary) << program;
 
     ControllerRun run;
-    run.exitCode = Interpret(folder / "in.ngc", folder / "out.txt", folder / "errors.txt");
+    run.exitCode = Interpret(folder / "in.ngc", folder / "out.txt", folder / "errors.txt", folder);
     std::ifstream out(folder / "out.txt");
     double unit = 1;
     double feedRate = 0;  // mm/min

@@ -2,8 +2,9 @@
 // path built in as CONTROLLER_INTERPRETER) in a process of its own, and gives what it made of
 // it: its exit code, the moves of its canonical output and the line it refused.
 //
-// Takes any program text; writes it to a fresh temporary folder, which it removes again. Never
-// throws; a controller that cannot be started gives exit code -1 and no moves.
+// Takes any program text; writes it to a fresh temporary folder, which it removes again, and
+// which is also the controller's home, so that runs in parallel stay apart. A controller that
+// cannot be started, or dies of a signal, gives exit code -1.
 //
 // rs274 prints every number with 4 decimals in the units the program is in at that point;
 // the moves come converted to mm and mm/min, as the controller's motion planner takes them: a
