@@ -31,6 +31,9 @@ const std::map<std::string, std::string, std::less<>> kCaptions = {
     {"GeneratorValues",
      "time of NumberToText over the time of std::to_chars in the form named, on 4,096 whole "
      "millimetres and float steps times a pass number; below 1 is faster"},
+    {"Toolpath10000",
+     "time to read (ReadToolpath) or measure (MeasureToolpath) the 10,000-pass corner-arc program "
+     "over the time to generate it; goal for reading at most 3"},
     {"TypedInputs",
      "time of TextToNumber over the time of std::from_chars on eight typed parameters; below 1 is "
      "faster"},
@@ -53,7 +56,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
         }
     }
 
-    void PrintRatios() const {
+    // False when a group has no caption: a ratio nobody can read is no figure.
+    bool PrintRatios() const {
         std::map<std::string, std::vector<std::pair<std::string, double>>> baselines;
         std::map<std::string, double> medians;
         for (const auto& [name, times] : times_) {
@@ -67,6 +71,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         std::printf(
             "\nMedian CPU time of each benchmark over the median time of its baseline, from the "
             "same run:\n");
+        bool captioned = true;
         std::string lastGroup;
         for (const auto& [name, time] : medians) {
             const auto [group, row] = Split(name);
@@ -74,8 +79,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
             if (groupBaselines == baselines.end()) continue;
             if (group != lastGroup) {
                 const auto caption = kCaptions.find(group);
+                captioned = captioned && caption != kCaptions.end();
                 std::printf("%s: %s\n", group.c_str(),
-                            caption == kCaptions.end() ? "time over baseline time"
+                            caption == kCaptions.end() ? "no caption says what this ratio means"
                                                        : caption->second.c_str());
                 lastGroup = group;
             }
@@ -84,6 +90,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
                 std::printf("  %-50s %7.2f\n", label.c_str(), time / baselineTime);
             }
         }
+        return captioned;
     }
 
   private:
@@ -101,7 +108,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    const bool captioned = reporter.PrintRatios();
     benchmark::Shutdown();
-    return 0;
+    return captioned ? 0 : 1;
 }

@@ -324,8 +324,8 @@ Decimal ParseScientific(const char* text, const char* end) {
     const char* e = end - (threeExponentDigits ? 5 : 4);
     const int twoDigits = (e[2] - '0') * 10 + (e[3] - '0');
     const int exponent = threeExponentDigits ? twoDigits * 10 + (e[4] - '0') : twoDigits;
-    // The buffer is 32 bytes, so the 16 bytes after the point can always be read; the bytes
-    // beyond the last digit are masked to zeros, eight at a time.
+    // The buffer is 32 zeroed bytes, so the 16 bytes after the point can always be read; the
+    // bytes beyond the last digit are masked to zeros, eight at a time.
     const auto fractionDigits = static_cast<unsigned>(e == text + 1 ? 0 : e - text - 2);
     std::uint64_t halves[2];
     for (unsigned half = 0; half < 2; ++half) {
@@ -349,7 +349,7 @@ Decimal ParseScientific(const char* text, const char* end) {
 // 18-digit expansion, which ExactDecimal always handles, so here nearest and half up agree.
 // A subnormal has fewer significant bits, so it always takes the 17 digits.
 Decimal RoundedDigits17(double v, bool subnormal) {
-    char buffer[32];
+    char buffer[32] = {};
     if (!subnormal) {
         const auto shortest =
             std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific);

@@ -5,10 +5,11 @@
 // state, no locale, no dependence on the caller's floating-point mode, no error reports (every
 // text has a number and every number a text).
 //
-//   TextToNumber(" \xA3\xB1\xA3\xB2.5mm")   -> 12.5     (full-width 12, then ".5", then the rest
-//   ignored) NumberToText(0.1 + 0.2)                  -> "0.3" NumberToText(0.0001f) ->
-//   "9.999999747379e-005" NumberToPlainText(0.0001f)               -> "0.00009999999747379"
-//   TruncateToInteger(3000000000.0)          -> -1294967296
+//   TextToNumber(" \xA3\xB1\xA3\xB2.5mm")  -> 12.5  (full-width 12, ".5", the rest ignored)
+//   NumberToText(0.1 + 0.2)                -> "0.3"
+//   NumberToText(0.0001f)                  -> "9.999999747379e-005"
+//   NumberToPlainText(0.0001f)             -> "0.00009999999747379"
+//   TruncateToInteger(3000000000.0)        -> -1294967296
 #pragma once
 
 #include <cstddef>

@@ -4,9 +4,9 @@
 // Takes and gives byte strings; never converts a character, never looks at the locale, never
 // keeps state. A caller that needs characters (a window, a terminal) converts at its own edge.
 //
-//   CompareText("", " ")                        -> -1  (the emptiness test: CompareText(t, "") ==
-//   0) JoinTexts({"G01 X", "106", " Y0"})          -> "G01 X106 Y0"
-//   TextLength("12\xBA\xC1\xC3\xD7")            -> 6   (12毫米: bytes, not characters)
+//   CompareText("", " ")                  -> -1  (a text t is empty when CompareText(t, "") == 0)
+//   JoinTexts({"G01 X", "106", " Y0"})    -> "G01 X106 Y0"
+//   TextLength("12\xBA\xC1\xC3\xD7")      -> 6   (12毫米: bytes, not characters)
 #pragma once
 
 #include <cstddef>

@@ -28,6 +28,10 @@ constexpr ArcTolerance kMillimetreArcTolerance{0.00005 * kMillimetresPerInch,
 constexpr ArcTolerance kInchArcTolerance{0.00005 * kMillimetresPerInch,
                                          0.002 * std::numbers::sqrt2* kMillimetresPerInch};
 
+// The most moves ReadToolpath makes room for before it reads, about 13 MB: more than the longest
+// program the generator writes holds (about 90,000).
+constexpr std::size_t kReservedMoves = 1 << 17;
+
 // Words are echoed in messages up to this many characters, so a message stays short however
 // long the word.
 constexpr std::size_t kMaxEchoedWord = 24;
@@ -503,6 +507,15 @@ std::string MotionName(Motion motion) {
     return "";
 }
 
+bool IsFinite(const Point& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+// A number that reads, but whose point or feed rate lies beyond what a double holds.
+LineProblem OutOfRange() {
+    return {ProblemKind::BadNumber, "数字超出范围"};
+}
+
 // Applies one parsed line to the modal state and the current point, adding its move; leaves
 // both untouched and says why when the line cannot run.
 std::optional<LineProblem> Execute(const Block& block, std::size_t line, Modal& modal, Point& at,
@@ -512,7 +525,10 @@ std::optional<LineProblem> Execute(const Block& block, std::size_t line, Modal& 
     if (block.incremental) next.incremental = *block.incremental;
     if (block.motion) next.motion = *block.motion;
     const double unit = next.millimetresPerUnit;
-    if (block.Has(kF)) next.feedRate = block.value[kF] * unit;
+    // The controller takes a line's F before its G20/G21, and a feed rate keeps its speed when
+    // the units change later.
+    if (block.Has(kF)) next.feedRate = block.value[kF] * modal.millimetresPerUnit;
+    if (!std::isfinite(next.feedRate)) return OutOfRange();
 
     const bool hasAxes = block.Has(kX) || block.Has(kY) || block.Has(kZ);
     const bool hasRadius = block.Has(kR);
@@ -538,6 +554,7 @@ std::optional<LineProblem> Execute(const Block& block, std::size_t line, Modal& 
         axis(kX, end.x, at.x);
         axis(kY, end.y, at.y);
         axis(kZ, end.z, at.z);
+        if (!IsFinite(end)) return OutOfRange();
         MoveKind kind = MoveKind::Rapid;
         double feedRate = 0;
         if (next.motion != Motion::Rapid) {
@@ -564,6 +581,7 @@ std::optional<LineProblem> Execute(const Block& block, std::size_t line, Modal& 
                           : OffsetArcCentre(at, end, block.Or0(kI) * unit, block.Or0(kJ) * unit,
                                             tolerance, centre, radius);
             if (problem) return problem;
+            if (!IsFinite(centre) || !std::isfinite(radius)) return OutOfRange();
         }
         // Every member given, so that no copy of a cleared Move is made first.
         moves.push_back({kind, at, end, centre, radius, feedRate, line});
@@ -577,9 +595,11 @@ std::optional<LineProblem> Execute(const Block& block, std::size_t line, Modal& 
 
 Toolpath ReadToolpath(std::string_view program) {
     Toolpath path;
-    // Program lines run 10 to 20 bytes and most of them move; room for that many spares the
-    // copies of a growing vector without counting the lines first.
-    path.moves.reserve(program.size() / 10);
+    // Program lines run 10 to 20 bytes and most of them move: room for that many, without
+    // counting the lines first, spares the copies of a growing vector. The cap keeps a long
+    // text that moves little (blank lines, comments) from costing memory for moves it never
+    // makes; a longer program grows the vector as it fills.
+    path.moves.reserve(std::min(program.size() / 10, kReservedMoves));
     Modal modal;
     Point at;
     bool opened = false;  // a "%" line before any word

@@ -8,8 +8,10 @@
 // G0/G00 rapid, G1/G01 feed, G2/G02 and G3/G03 arcs in the XY plane (radius R of either sign,
 // or centre offsets I J from the start point), G17, G20/G21, G54 to G59, G90/G91, G94, F, S,
 // M3/M03, M5/M05, M2/M02, M30; X Y Z on any motion line. Every length it gives is in mm and
-// every feed rate in mm/min, whatever G20/G21 says. Work offsets are taken as zero, so
-// coordinates are those the program writes; the tool starts at (0, 0, 0).
+// every feed rate in mm/min, whatever G20/G21 says; an F word counts in the units in force
+// before its line, as the controller takes it, and keeps its speed when they change. Every
+// number of every move is finite. Work offsets are taken as zero, so coordinates are those the
+// program writes; the tool starts at (0, 0, 0).
 //
 // A line with a problem is skipped whole: it adds no move and changes no modal state. Each line
 // has at most one problem (its first), and reading stops after the first line that follows the
@@ -54,7 +56,8 @@ struct Move {
 enum class ProblemKind {
     UnknownWord,          // a letter, code or character this reader does not take here
     RepeatedWord,         // a letter twice, or two codes of one modal group, in one line
-    BadNumber,            // a letter without a readable number, or a negative F or S
+    BadNumber,            // a letter without a readable number, a negative F or S, or a
+                          // point, arc or feed rate out of the range of a double
     NoMotionMode,         // coordinates before any G0 to G3
     MissingEndPoint,      // a motion code, or arc words, without X, Y or Z
     ArcWithoutRadius,     // an arc with neither R nor I J, or with both

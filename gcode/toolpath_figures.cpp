@@ -20,12 +20,13 @@ bool Contains(const Box& box, double x, double y, double z) {
 
 // An arc reaches beyond its end points where it crosses one of the four axis directions from
 // its centre. The passes of a program repeat their arcs, so most of them lie inside the box
-// already, whichever directions they cross: those need no angles.
+// already, whichever directions they cross: those need no angles. The box holds the square
+// around the arc's circle when it holds two opposite corners of it.
 void IncludeArcExtremes(Box& box, const Move& arc) {
     const double r = arc.radius;
     const Point& c = arc.centre;
     if (Contains(box, c.x - r, c.y - r, arc.start.z) &&
-        Contains(box, c.x + r, c.y + r, arc.start.z) && Contains(box, c.x, c.y, arc.start.z)) {
+        Contains(box, c.x + r, c.y + r, arc.start.z)) {
         return;
     }
     const double from = std::atan2(arc.start.y - arc.centre.y, arc.start.x - arc.centre.x);

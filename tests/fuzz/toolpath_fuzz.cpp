@@ -1,6 +1,8 @@
 // libFuzzer target: ReadToolpath never crashes on any bytes, and what it gives holds together:
-// every move starts where the one before ended, lines only grow and lie inside the text, and
-// every message is valid UTF-8. MeasureToolpath takes whatever it gives.
+// every number of every move is finite, every move starts where the one before ended, lines
+// only grow and lie inside the text, and every message is valid UTF-8. MeasureToolpath takes
+// whatever it gives.
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -23,8 +25,8 @@ bool IsUtf8(std::string_view text) {
     return true;
 }
 
-bool Same(double a, double b) {
-    return a == b || (a != a && b != b);
+bool IsFinite(const gcode::Point& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
 }  // namespace
@@ -38,9 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gcode::Point at;
     std::size_t line = 1;
     for (const gcode::Move& move : path.moves) {
-        if (!Same(move.start.x, at.x) || !Same(move.start.y, at.y) || !Same(move.start.z, at.z)) {
+        if (!IsFinite(move.end) || !IsFinite(move.centre) || !std::isfinite(move.radius) ||
+            !std::isfinite(move.feedRate)) {
             std::abort();
         }
+        if (move.start.x != at.x || move.start.y != at.y || move.start.z != at.z) std::abort();
         if (move.line < line || move.line > lines) std::abort();
         at = move.end;
         line = move.line;

@@ -1,81 +1,54 @@
-// Generated programs read by a real controller's interpreter (LinuxCNC's rs274, path in the
-// RS274 environment variable): it must accept every word, and the deepest feed it reports must
-// be the depth of the last pass.
-#include <fcntl.h>
+// Generated programs read by a real controller's interpreter (LinuxCNC's rs274): it must accept
+// every word, and the deepest feed it reports must be the depth of the last pass.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "gcode/contour_generator.h"
-
-extern char** environ;
+#include "support/controller_interpreter.h"
 
 namespace {
 
-struct Interpreted {
-    int exitCode = -1;
-    std::string canonical;  // the canonical machine commands rs274 writes
-};
-
-Interpreted Interpret(const std::string& program) {
-    char folder[] = "/tmp/contour-rs274-XXXXXX";
-    if (mkdtemp(folder) == nullptr) return {};
-    const std::string in = std::string(folder) + "/program.ngc";
-    const std::string out = std::string(folder) + "/canonical.txt";
-    std::ofstream(in, std::ios::binary) << program;
-
-    const char* rs274 = std::getenv("RS274");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::string path = rs274 == nullptr ? "rs274" : rs274;
-    std::string flag = "-g";
-    char* argv[] = {path.data(), flag.data(), const_cast<char*>(in.c_str()),
-                    const_cast<char*>(out.c_str()), nullptr};
-    pid_t pid;
-    Interpreted result;
-    if (posix_spawnp(&pid, path.c_str(), &actions, nullptr, argv, environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    std::stringstream canonical;
-    canonical << std::ifstream(out).rdbuf();
-    result.canonical = canonical.str();
-    std::remove(in.c_str());
-    std::remove(out.c_str());
-    rmdir(folder);
-    return result;
-}
-
 // The lowest Z of the straight feeds as rs274 prints it (four decimals), "none" without any.
-std::string DeepestFeed(const std::string& canonical) {
+std::string DeepestFeed(const ControllerRun& run) {
     bool found = false;
     double deepest = 0;
-    std::istringstream lines(canonical);
-    for (std::string line; std::getline(lines, line);) {
-        const auto call = line.find("STRAIGHT_FEED(");
-        double x, y, z;
-        if (call == std::string::npos ||
-            std::sscanf(line.c_str() + call, "STRAIGHT_FEED(%lf, %lf, %lf", &x, &y, &z) != 3) {
-            continue;
-        }
-        if (!found || z < deepest) deepest = z;
+    for (const ControllerMove& move : run.moves) {
+        if (move.kind != gcode::MoveKind::Feed) continue;
+        if (!found || move.end.z < deepest) deepest = move.end.z;
         found = true;
     }
     if (!found) return "none";
     char text[64];
     std::snprintf(text, sizeof text, "%.4f", deepest);
     return text;
+}
+
+// The examples at the top of controller_interpreter.h.
+TEST(Controller, SupportHeaderExamplesHold) {
+    const ControllerRun inches =
+        RunControllerInterpreter("G21 G1 X25.4 F100\nG20 G2 X2 Y0 R0.5\nM30");
+    EXPECT_EQ(inches.exitCode, 0);
+    EXPECT_EQ(inches.refusedLine, "");
+    EXPECT_TRUE(inches.programEnded);
+    ASSERT_EQ(inches.moves.size(), 2u);
+    EXPECT_EQ(inches.moves[0].kind, gcode::MoveKind::Feed);
+    EXPECT_EQ(inches.moves[0].end.x, 25.4);
+    EXPECT_EQ(inches.moves[0].feedRate, 100);
+    EXPECT_EQ(inches.moves[1].kind, gcode::MoveKind::ArcClockwise);
+    EXPECT_DOUBLE_EQ(inches.moves[1].end.x, 50.8);
+    EXPECT_DOUBLE_EQ(inches.moves[1].centre.x, 38.1);
+    EXPECT_EQ(inches.moves[1].centre.y, 0);
+    EXPECT_EQ(inches.moves[1].feedRate, 100);
+    EXPECT_EQ(inches.moves[1].millimetresPerUnit, 25.4);
+
+    const ControllerRun refused = RunControllerInterpreter("G1 X1 F100\nG1 X2 Q5\nM30");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.refusedLine, "G1 X2 Q5");
+    EXPECT_FALSE(refused.programEnded);
+    ASSERT_EQ(refused.moves.size(), 1u);
+    EXPECT_EQ(refused.moves[0].end.x, 1);
 }
 
 TEST(Controller, AcceptsProgramsWithTheSmallestAndLargestDepths) {
@@ -100,17 +73,17 @@ TEST(Controller, AcceptsProgramsWithTheSmallestAndLargestDepths) {
         const auto outcome =
             gcode::GenerateContourProgram({"100", "60", c.depth, c.step, c.tool, c.radius});
         const auto& program = std::get<gcode::ContourProgram>(outcome);
-        const Interpreted interpreted = Interpret(program.text);
-        ASSERT_EQ(interpreted.exitCode, 0) << interpreted.canonical;
-        EXPECT_NE(interpreted.canonical.find("PROGRAM_END"), std::string::npos);
-        EXPECT_EQ(DeepestFeed(interpreted.canonical), c.deepestFeed);
+        const ControllerRun run = RunControllerInterpreter(program.text);
+        ASSERT_EQ(run.exitCode, 0) << run.refusedLine;
+        EXPECT_TRUE(run.programEnded);
+        EXPECT_EQ(DeepestFeed(run), c.deepestFeed);
     }
 }
 
-// The reader refuses what the generator must never write, so the test above can fail.
+// The controller refuses what the generator must never write, so the test above can fail.
 TEST(Controller, RefusesAnExponentInADepthWord) {
     const std::string program = "G01 Z-9.999999747379e-005\r\nM30\r\n%";
-    EXPECT_NE(Interpret(program).exitCode, 0);
+    EXPECT_NE(RunControllerInterpreter(program).exitCode, 0);
 }
 
 }  // namespace

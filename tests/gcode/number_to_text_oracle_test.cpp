@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -218,6 +219,14 @@ TEST(NumberToTextOracle, AgreesOnAMillionSeededValues) {
                           << ", expected " << plainExpected;
         }
         ASSERT_LE(plain.size(), gcode::kMaxPlainNumberTextLength);
+
+        // The plain form is the same 13 digits without an exponent, whatever the oracle says.
+        if (plain.find('e') != std::string::npos ||
+            std::strtod(plain.c_str(), nullptr) != std::strtod(actual.c_str(), nullptr)) {
+            ++mismatches;
+            ADD_FAILURE() << "value " << std::hexfloat << value << ": plain " << plain << " is not "
+                          << actual << " without an exponent";
+        }
     }
 }
 

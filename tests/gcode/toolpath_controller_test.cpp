@@ -6,13 +6,8 @@
 // rs274 prints every coordinate with 4 decimals in the program's units and has no option for
 // more, so values agree within half a unit of that last digit.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <string>
@@ -20,79 +15,11 @@
 
 #include "gcode/contour_generator.h"
 #include "gcode/toolpath.h"
+#include "support/controller_interpreter.h"
 #include "support/reference_programs.h"
 
 namespace gcode {
 namespace {
-
-struct ControllerMove {
-    MoveKind kind;
-    Point end;
-    Point centre;  // arcs only
-    double feedRate;
-    double millimetresPerUnit;  // the units rs274 printed this move in
-};
-
-struct ControllerRun {
-    int exitCode = -1;
-    std::vector<ControllerMove> moves;
-    std::string refusedLine;  // the line rs274 stopped at, as it echoes it
-};
-
-// The numbers between the parentheses of one canonical call.
-std::vector<double> Arguments(const std::string& call) {
-    std::vector<double> values;
-    const char* at = call.c_str() + call.find('(') + 1;
-    for (char* end;; at = end + 1) {
-        values.push_back(std::strtod(at, &end));
-        if (*end != ',') break;
-    }
-    return values;
-}
-
-ControllerRun RunController(const std::string& program) {
-    char pattern[] = "/tmp/toolpath_controller_XXXXXX";
-    const std::filesystem::path dir = mkdtemp(pattern);
-    std::ofstream(dir / "in.ngc", std::ios::binary) << program;
-    const std::string command = "'" CONTROLLER_INTERPRETER "' -g '" + (dir / "in.ngc").string() +
-                                "' '" + (dir / "out.txt").string() + "' </dev/null >/dev/null 2>'" +
-                                (dir / "err.txt").string() + "'";
-    const int status = std::system(command.c_str());
-
-    ControllerRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream out(dir / "out.txt");
-    double unit = 1;
-    double feedRate = 0;
-    for (std::string line; std::getline(out, line);) {
-        if (line.find("USE_LENGTH_UNITS(CANON_UNITS_INCHES)") != std::string::npos) unit = 25.4;
-        if (line.find("USE_LENGTH_UNITS(CANON_UNITS_MM)") != std::string::npos) unit = 1;
-        if (line.find("SET_FEED_RATE(") != std::string::npos) feedRate = Arguments(line)[0];
-        const bool traverse = line.find("STRAIGHT_TRAVERSE(") != std::string::npos;
-        if (traverse || line.find("STRAIGHT_FEED(") != std::string::npos) {
-            const auto v = Arguments(line);
-            run.moves.push_back({traverse ? MoveKind::Rapid : MoveKind::Feed,
-                                 {v[0], v[1], v[2]},
-                                 {},
-                                 traverse ? 0 : feedRate,
-                                 unit});
-        } else if (line.find("ARC_FEED(") != std::string::npos) {
-            // end x, end y, centre x, centre y, turns (negative clockwise), end z, a, b, c
-            const auto v = Arguments(line);
-            run.moves.push_back({v[4] < 0 ? MoveKind::ArcClockwise : MoveKind::ArcCounterClockwise,
-                                 {v[0], v[1], v[5]},
-                                 {v[2], v[3], 0},
-                                 feedRate,
-                                 unit});
-        }
-    }
-    std::ifstream err(dir / "err.txt");
-    for (std::string line; std::getline(err, line);) {
-        if (!line.empty()) run.refusedLine = line;
-    }
-    std::filesystem::remove_all(dir);
-    return run;
-}
 
 std::string LineText(const std::string& program, std::size_t number) {
     std::istringstream lines(program);
@@ -105,22 +32,21 @@ std::string LineText(const std::string& program, std::size_t number) {
 void ExpectSameMove(const Move& move, const ControllerMove& expected, std::size_t index) {
     // Half a unit of the fourth decimal, in mm, and a little for the binary value it printed.
     const double tolerance = 0.00005 * expected.millimetresPerUnit + 1e-9;
-    const double unit = expected.millimetresPerUnit;
     SCOPED_TRACE("move " + std::to_string(index) + " on line " + std::to_string(move.line));
     EXPECT_EQ(move.kind, expected.kind);
-    EXPECT_NEAR(move.end.x, expected.end.x * unit, tolerance);
-    EXPECT_NEAR(move.end.y, expected.end.y * unit, tolerance);
-    EXPECT_NEAR(move.end.z, expected.end.z * unit, tolerance);
-    EXPECT_NEAR(move.feedRate, expected.feedRate * unit, tolerance);
+    EXPECT_NEAR(move.end.x, expected.end.x, tolerance);
+    EXPECT_NEAR(move.end.y, expected.end.y, tolerance);
+    EXPECT_NEAR(move.end.z, expected.end.z, tolerance);
+    EXPECT_NEAR(move.feedRate, expected.feedRate, tolerance);
     if (move.kind == MoveKind::ArcClockwise || move.kind == MoveKind::ArcCounterClockwise) {
-        EXPECT_NEAR(move.centre.x, expected.centre.x * unit, tolerance);
-        EXPECT_NEAR(move.centre.y, expected.centre.y * unit, tolerance);
+        EXPECT_NEAR(move.centre.x, expected.centre.x, tolerance);
+        EXPECT_NEAR(move.centre.y, expected.centre.y, tolerance);
     }
 }
 
 // Whether the controller ran the program; either way the reader must agree with it.
 bool ExpectSameAsController(const std::string& program) {
-    const ControllerRun run = RunController(program);
+    const ControllerRun run = RunControllerInterpreter(program);
     const Toolpath path = ReadToolpath(program);
     std::size_t compared = path.moves.size();
     if (run.exitCode == 0) {
@@ -168,10 +94,9 @@ std::string Describe(const ContourParameters& p) {
            p.toolDiameter + ", corner " + p.cornerRadius;
 }
 
-// Steps from 0.001 up: the generator writes smaller ones in exponent form, which rs274 does
-// not read.
+// Fractional steps down to 0.0001, whose depths take all 13 digits.
 const char* const kSteps[] = {"0.5", "0.25", "1",     "0.2",   "0.1",  "0.3", "0.75",
-                              "1.5", "0.05", "0.001", "0.125", "0.33", "2"};
+                              "1.5", "0.05", "0.001", "0.125", "0.33", "2",   "0.0001"};
 
 TEST(ToolpathAgainstController, SeededGeneratedPrograms) {
     std::mt19937 random(20240611);
@@ -184,33 +109,30 @@ TEST(ToolpathAgainstController, SeededGeneratedPrograms) {
         return text;
     };
     std::vector<ContourParameters> sets = {
-        {"100", "60", "1", "0.5", "6", "0"},    {"100", "60", "1", "0.5", "6", "10"},
+        {"100", "60", "1", "0.5", "6", "0"},
+        {"100", "60", "1", "0.5", "6", "10"},
         {"100", "60", "1", "1.5", "6", "10"},    // no pass
         {"40", "30", "999", "0.1", "5", "3"},    // 9,989 passes at fractional depths, odd tool
         {"100", "60", "5", "0.5", "5.9", "10"},  // odd tool from a fraction
+        {"40", "30", "1", "0.0001", "6", "3"},   // 10,000 passes at 13-digit depths
+        // Tools under 2 mm with a 1 mm corner: arcs of radius 1 mm or none at all.
+        {"100", "60", "2", "0.5", "1", "1"},
+        {"100", "60", "2", "0.5", "1.9", "1"},
+        {"100", "60", "2", "0.5", "0.5", "1"},
     };
     for (int i = 0; i < 24; ++i) {
         const bool arcs = i % 2 == 1;
-        sets.push_back({length(1, 400), length(1, 300), length(0, 6),
-                        kSteps[pick(0, std::size(kSteps) - 1)], length(1, 16),
+        const std::string step = kSteps[pick(0, std::size(kSteps) - 1)];
+        // 1 mm is as deep as a step of 0.0001 goes within the pass limit.
+        const std::string depth = step == "0.0001" ? length(0, 1) : length(0, 6);
+        sets.push_back({length(1, 400), length(1, 300), depth, step, length(1, 16),
                         arcs ? length(1, 40) : "0"});
     }
-    int run = 0;
     for (const ContourParameters& parameters : sets) {
         SCOPED_TRACE(Describe(parameters));
-        const Text program = Generate(parameters);
-        const bool ran = ExpectSameAsController(program);
-        // A 1 mm tool has no radius, and an odd diameter misses the arcs by 1 mm: with a 1 mm
-        // corner the arc cannot reach its end.
-        const std::int32_t corner = TruncateToInteger(TextToNumber(parameters.cornerRadius));
-        const std::int32_t toolRadius =
-            TruncateToInteger(TextToNumber(parameters.toolDiameter) / 2);
-        const bool unreachableCorner = corner != 0 && corner + toolRadius == 1;
-        EXPECT_EQ(ran, !unreachableCorner);
-        run += ran ? 1 : 0;
+        EXPECT_TRUE(ExpectSameAsController(Generate(parameters)));
         if (HasFailure()) return;
     }
-    EXPECT_GE(run, 25);
 }
 
 // The arc example edited by hand the ways an operator would.
@@ -243,6 +165,8 @@ TEST(ToolpathAgainstController, HandEditedPrograms) {
         "G00 Z5\r\nM30\r\n%",
         "G21 G90 G00 X0 Y0\r\nG20 F10\r\nG01 X1 Y0.5\r\nG02 X1.5 Y1 R0.5\r\nG91 G01 Z-0.01\r\n"
         "G90 G03 X1 Y0.5 I-0.5 J0\r\nG21 G00 Z5\r\nM30\r\n",
+        // A feed rate set in mm keeps its speed in inches, and one set in inches in mm.
+        "G21 G01 X1 F100\r\nG20 G01 X2\r\nF10\r\nG21 G01 X3\r\nG20 G02 X0.2 Y0 R0.05\r\nM30\r\n",
     };
     for (const std::string& program : edits) {
         SCOPED_TRACE(program.substr(0, 200));

@@ -162,11 +162,17 @@ TEST(ReadToolpath, NumbersReadLikeStrtod) {
     }
 }
 
+// An F word counts in the units in force before its line (a G20 beside it comes after it), and
+// a rate keeps its speed when the units change.
 TEST(ReadToolpath, FeedRatesAreInMillimetresPerMinuteAndRapidsHaveNone) {
-    const Toolpath path = ReadToolpath("G0 X1\nG1 X2 F100\nG20 X1\nF10 X2\nG21 G0 X0\nM30");
-    ASSERT_EQ(path.moves.size(), 5u);
-    const double expected[] = {0, 100, 100, 254, 0};
-    for (std::size_t i = 0; i < 5; ++i) EXPECT_DOUBLE_EQ(path.moves[i].feedRate, expected[i]);
+    const Toolpath path =
+        ReadToolpath("G0 X1\nG1 X2 F100\nG20 X1\nF10 X2\nG21 G0 X0\nG20 G1 X1 F10\nM30");
+    EXPECT_TRUE(path.problems.empty());
+    const double expected[] = {0, 100, 100, 254, 0, 10};
+    ASSERT_EQ(path.moves.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_DOUBLE_EQ(path.moves[i].feedRate, expected[i]) << "move " << i;
+    }
 }
 
 TEST(ReadToolpath, MovesKnowTheirLines) {
@@ -186,6 +192,13 @@ struct ProblemCase {
 TEST(ReadToolpath, ReportsWhatItCannotRead) {
     using enum ProblemKind;
     const std::string hugeNumber = "G0 X1" + std::string(400, '0') + "\nM30";
+    // Numbers that read, whose moves go beyond the largest double.
+    const std::string e308 = "1" + std::string(308, '0');
+    const std::string e307 = "1" + std::string(307, '0');
+    const std::string beyondByTwoSteps = "G91 G0 X" + e308 + "\nG0 X" + e308 + "\nM30";
+    const std::string beyondInInches = "G20 G0 Y" + e307 + "\nM30";
+    const std::string hugeArc = "G1 X1 F100\nG2 X2 R" + e308 + "\nM30";
+    const std::string hugeFeedInInches = "G20\nF" + e307 + "\nM30";
     const ProblemCase cases[] = {
         {"G0 X1\nQ5\nM30", 2, UnknownWord},
         {"G7 X1\nM30", 1, UnknownWord},
@@ -209,6 +222,10 @@ TEST(ReadToolpath, ReportsWhatItCannotRead) {
         {hugeNumber, 1, BadNumber},
         {"G1 X1 F-5\nM30", 1, BadNumber},
         {"M3 S-5\nM30", 1, BadNumber},
+        {beyondByTwoSteps, 2, BadNumber},
+        {beyondInInches, 1, BadNumber},
+        {hugeArc, 2, BadNumber},
+        {hugeFeedInInches, 2, BadNumber},
         {"X5\nM30", 1, NoMotionMode},
         {"G0 X1\nG1\nM30", 2, MissingEndPoint},
         {"G1 X1 F5\nG2 R5\nM30", 2, MissingEndPoint},
@@ -275,6 +292,15 @@ TEST(ReadToolpath, EmptyAndBlankProgramsHaveNothingToSay) {
         EXPECT_TRUE(path.moves.empty()) << program;
         EXPECT_TRUE(path.problems.empty()) << program;
     }
+}
+
+// The room made for moves is bounded: blank lines, which move nothing, cost no memory for moves.
+TEST(ReadToolpath, ALongTextWithoutMovesTakesLittleMemory) {
+    std::string blanks(50'000'000, ' ');
+    for (std::size_t at = 79; at < blanks.size(); at += 80) blanks[at] = '\n';
+    const Toolpath path = ReadToolpath(blanks);
+    EXPECT_TRUE(path.moves.empty());
+    EXPECT_LE(path.moves.capacity() * sizeof(Move), 16'000'000u);
 }
 
 TEST(ToolpathGeometry, SweepsAndLengths) {

@@ -1,0 +1,43 @@
+// Test support: runs a program text through LinuxCNC's standalone interpreter (rs274 -g, its
+// path built in as CONTROLLER_INTERPRETER) in a process of its own, and gives what it made of
+// it: its exit code, the moves of its canonical output and the line it refused.
+//
+// Takes any program text; writes it to a fresh temporary folder, which it removes again, and
+// which is also the controller's home, so that runs in parallel stay apart. A controller that
+// cannot be started, or dies of a signal, gives exit code -1.
+//
+// rs274 prints every number with 4 decimals in the units the program is in at that point;
+// the moves come converted to mm and mm/min, as the controller's motion planner takes them: a
+// feed rate in the units in force when the controller set it, which for "G20 F10" is before the
+// G20 on that line.
+//
+//   RunControllerInterpreter("G21 G1 X25.4 F100\nG20 G2 X2 Y0 R0.5\nM30")
+//     -> exitCode 0, programEnded, refusedLine "",
+//        moves {Feed, end (25.4, 0, 0), 100 mm/min, 1 mm per unit},
+//              {ArcClockwise, end (50.8, 0, 0), centre (38.1, 0), 100 mm/min, 25.4 mm per unit}
+//   RunControllerInterpreter("G1 X1 F100\nG1 X2 Q5\nM30")
+//     -> exitCode 1, refusedLine "G1 X2 Q5", moves {Feed, end (1, 0, 0), 100 mm/min, ...}
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gcode/toolpath.h"
+
+struct ControllerMove {
+    gcode::MoveKind kind = gcode::MoveKind::Rapid;
+    gcode::Point end;               // mm
+    gcode::Point centre;            // arcs only: x and y, mm
+    double feedRate = 0;            // mm/min; 0 for rapids
+    double millimetresPerUnit = 1;  // the units the controller printed this move in
+};
+
+struct ControllerRun {
+    int exitCode = -1;
+    std::vector<ControllerMove> moves;  // in program order, up to where it stopped
+    bool programEnded = false;          // it reached PROGRAM_END
+    std::string refusedLine;            // the line it stopped at, as it echoes it; "" if none
+};
+
+ControllerRun RunControllerInterpreter(std::string_view program);
