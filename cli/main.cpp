@@ -6,8 +6,8 @@
 
 #include "cli/arguments.h"
 #include "cli/exit_status.h"
-#include "cli/inspection_report.h"
 #include "cli/process.h"
+#include "cli/toolpath_report.h"
 #include "gcode/contour_generator.h"
 #include "gcode/messages.h"
 #include "gcode/toolpath.h"
@@ -50,7 +50,7 @@ int Inspect(const InspectRequest& request) {
             return kFileFailed;
         }
         const gcode::Toolpath toolpath = gcode::ReadToolpath(*program);
-        if (!WriteAll(stdout, InspectionReport(toolpath))) return kFileFailed;
+        if (!WriteAll(stdout, ToolpathReport(toolpath))) return kFileFailed;
         return toolpath.problems.empty() ? kDone : kProblemsFound;
     } catch (const std::bad_alloc&) {
         PrintErrorLine(readFailed);

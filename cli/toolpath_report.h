@@ -22,6 +22,6 @@
 
 namespace cli {
 
-std::string InspectionReport(const gcode::Toolpath& toolpath);
+std::string ToolpathReport(const gcode::Toolpath& toolpath);
 
 }  // namespace cli

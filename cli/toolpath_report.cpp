@@ -1,4 +1,4 @@
-#include "cli/inspection_report.h"
+#include "cli/toolpath_report.h"
 
 #include <cmath>
 
@@ -21,7 +21,7 @@ std::string Millimetres(double value) {
 
 }  // namespace
 
-std::string InspectionReport(const gcode::Toolpath& toolpath) {
+std::string ToolpathReport(const gcode::Toolpath& toolpath) {
     const gcode::ToolpathFigures figures = gcode::MeasureToolpath(toolpath.moves);
     std::string report = "下刀次数：" + std::to_string(figures.plunges) + "\n";
     report += "最深Z：" + (figures.deepestZ ? Millimetres(*figures.deepestZ) : "无") + "\n";
