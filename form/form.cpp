@@ -42,11 +42,7 @@ KeyOutcome Form::HandleWindowKey(Key key, Modifiers modifiers, Control focused) 
         return KeyOutcome::Taken;
     }
     if (focused == Control::ProgramBox) return KeyOutcome::PassedOn;  // Enter breaks the line
-    if (defaultButton_ == Control::GenerateButton) {
-        Generate();
-    } else {
-        Save();
-    }
+    view_.PressButton(defaultButton_);
     return KeyOutcome::Taken;
 }
 

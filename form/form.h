@@ -9,15 +9,16 @@
 //
 // Example, from start-up, with 100, 60 and 1 typed into the first three boxes and 6 into the
 // tool box (a view whose desktop folder is /home/op/桌面):
-//   Start()                                   -> default GenerateButton, focus in LengthBox
-//   HandleWindowKey(Tab, {}, LengthBox)        -> Taken, focus in WidthBox
-//   HandleWindowKey(Enter, {}, WidthBox)       -> Taken: Generate() puts the 237-byte program
-//                                                 "O2017\r\n...M30\r\n%" into the program box,
-//                                                 default SaveButton
+//   Start()                                    -> default GenerateButton, focus in LengthBox
+//   HandleWindowKey(Tab, {}, LengthBox)        -> Taken; focus in WidthBox
+//   HandleWindowKey(Enter, {}, WidthBox)       -> Taken; GenerateButton pressed: Generate()
+//                                                 puts the 237-byte "O2017\r\n...M30\r\n%"
+//                                                 into the program box; default SaveButton
 //   HandleWindowKey(Enter, {}, ProgramBox)     -> PassedOn: the box breaks the line itself
-//   HandleWindowKey(Enter, {}, GenerateButton) -> Taken: Save() asks "请输入文件名" with "G代码";
-//                                                 accepted, /home/op/桌面/G代码.txt holds the box
-//   HandleWindowKey(Escape, {}, DepthBox)      -> Taken, the view closed
+//   HandleWindowKey(Enter, {}, GenerateButton) -> Taken; SaveButton pressed: Save() asks
+//                                                 "请输入文件名" proposing "G代码"; accepted,
+//                                                 /home/op/桌面/G代码.txt holds the box's bytes
+//   HandleWindowKey(Escape, {}, DepthBox)      -> Taken; the view closed
 #pragma once
 
 #include <filesystem>
@@ -64,8 +65,9 @@ class Form {
     void Start();
 
     // A key pressed while `focused` has the focus. Tab and Shift+Tab move the focus along
-    // kFocusCycle (Tab never reaches a box as a character). Enter presses the default button,
-    // whichever control has the focus, except in the program box, where it breaks the line.
+    // kFocusCycle (Tab never reaches a box as a character). Enter presses the default button
+    // (View::PressButton), whichever control has the focus, except in the program box, where
+    // it breaks the line.
     // Esc closes the view. Any of them held with Ctrl or Alt, or with Shift other than
     // Shift+Tab, is passed on.
     KeyOutcome HandleWindowKey(Key key, Modifiers modifiers, Control focused);

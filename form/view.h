@@ -55,6 +55,10 @@ class View {
     // button becomes a normal one. The focus does not move.
     virtual void SetDefaultButton(Control button) = 0;
 
+    // Presses `button` as a click on it does, so that whatever a press sets off in the window
+    // runs before the call returns; for the form's buttons that is Form::Generate or Form::Save.
+    virtual void PressButton(Control button) = 0;
+
     // Shows the message box: caption "信息：", the message, one OK button, no icon, modal for
     // the whole program; returns when the user has closed it (OK, Enter, Esc or the close
     // box), or at once when the box cannot be shown.
