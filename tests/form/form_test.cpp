@@ -248,14 +248,14 @@ TEST(FormKeysTest, KeysMoveTheFocusPressTheDefaultButtonAndClose) {
     }
 }
 
-TEST_F(FormTest, GenerateFillsTheProgramBoxWithTheCaretAtItsStart) {
+TEST_F(FormTest, GenerateReplacesTheProgramBoxEachTime) {
     FillReferenceParameters();
     form_.Generate();
     EXPECT_EQ(view_.Box(Control::ProgramBox), kSquareReferenceProgram);
     EXPECT_EQ(view_.replacements, 1);
     EXPECT_EQ(view_.defaultButton, Control::SaveButton);
     EXPECT_TRUE(view_.messages.empty());
-    // Again: the same text replaces the box once more.
+    // Another generation replaces the box again.
     view_.Box(Control::CornerRadiusBox) = "10";
     form_.Generate();
     EXPECT_EQ(view_.Box(Control::ProgramBox), kArcReferenceProgram);
