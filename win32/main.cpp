@@ -1,0 +1,54 @@
+// Start-up of the window program on Windows: the executable's folder becomes the current
+// directory (a file whose desktop folder cannot be found is saved there), then the window with
+// its first roles and focus, shown centred, and the message loop until it is closed.
+#include <windows.h>
+// commctrl.h builds on windows.h.
+#include <commctrl.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "form/form.h"
+#include "win32/main_window.h"
+
+namespace {
+
+// Nothing can go on without memory.
+[[noreturn]] void OutOfMemory() {
+    std::_Exit(-1);
+}
+
+void UseProgramFolder() {
+    std::wstring path(MAX_PATH, L'\0');
+    DWORD length = 0;
+    while ((length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()))) ==
+           path.size()) {
+        path.resize(path.size() * 2);  // a long path was cut: try a larger buffer
+    }
+    path.resize(length);
+    path.resize(path.find_last_of(L'\\') + 1);
+    ::SetCurrentDirectoryW(path.c_str());
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    std::set_new_handler(OutOfMemory);
+    UseProgramFolder();
+    // The themed controls of the manifest's common controls 6.
+    const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+    ::InitCommonControlsEx(&controls);
+
+    form::ProgramState state;
+    win32::MainWindow window(state);
+    if (window.Handle() == nullptr) return EXIT_FAILURE;
+    window.Show();
+    MSG message{};
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (window.HandleKey(message) || ::IsDialogMessageW(window.Handle(), &message)) continue;
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
