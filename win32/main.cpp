@@ -7,10 +7,10 @@
 
 #include <cstdlib>
 #include <new>
-#include <string>
 
 #include "form/form.h"
 #include "win32/main_window.h"
+#include "winapi/executable_folder.h"
 
 namespace {
 
@@ -19,23 +19,11 @@ namespace {
     std::_Exit(-1);
 }
 
-void UseProgramFolder() {
-    std::wstring path(MAX_PATH, L'\0');
-    DWORD length = 0;
-    while ((length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()))) ==
-           path.size()) {
-        path.resize(path.size() * 2);  // a long path was cut: try a larger buffer
-    }
-    path.resize(length);
-    path.resize(path.find_last_of(L'\\') + 1);
-    ::SetCurrentDirectoryW(path.c_str());
-}
-
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     std::set_new_handler(OutOfMemory);
-    UseProgramFolder();
+    ::SetCurrentDirectoryW(winapi::ExecutableFolder().c_str());
     // The themed controls of the manifest's common controls 6.
     const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "form/dialog_texts.h"
-#include "wide_text/wide_text.h"
 #include "win32/dpi.h"
 #include "win32/message_box.h"
 #include "win32/name_dialog.h"
 #include "win32/window_placement.h"
 #include "win32/window_text.h"
+#include "winapi/wide_text.h"
 
 namespace win32 {
 
@@ -108,7 +108,7 @@ void MainWindow::CreateControls() {
         const ChildStyle style = StyleOf(spec.kind);
         const int id = kFirstControlId + static_cast<int>(row);
         children_[row] = ::CreateWindowExW(
-            style.exStyle, style.className, wide_text::WordsToWide(spec.firstText).c_str(),
+            style.exStyle, style.className, winapi::WordsToWide(spec.firstText).c_str(),
             WS_CHILD | WS_VISIBLE | style.style, 0, 0, 0, 0, window_,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
         if (spec.kind == form::ControlKind::ParameterBox ||
@@ -190,12 +190,12 @@ bool MainWindow::HandleKey(const MSG& message) {
 
 gcode::Text MainWindow::ReadBox(form::Control box) const {
     // A multi-line edit box keeps its line breaks as CR LF already.
-    return wide_text::WideToText(WindowText(Find(box)));
+    return winapi::WideToText(WindowText(Find(box)));
 }
 
 void MainWindow::ReplaceBox(form::Control box, const gcode::Text& text) {
     const HWND edit = Find(box);
-    ::SetWindowTextW(edit, wide_text::TextToWide(text).c_str());
+    ::SetWindowTextW(edit, winapi::TextToWide(text).c_str());
     ::SendMessageW(edit, EM_SETSEL, 0, 0);
     ::SendMessageW(edit, EM_SCROLLCARET, 0, 0);
 }
@@ -216,15 +216,15 @@ void MainWindow::PressButton(form::Control button) {
 }
 
 void MainWindow::ShowMessage(const form::Message& message) {
-    win32::ShowMessage(window_, wide_text::WordsToWide(message.text) + message.file.native());
+    win32::ShowMessage(window_, winapi::WordsToWide(message.text) + message.file.native());
 }
 
 bool MainWindow::AskText(std::string_view title, std::string_view initial, gcode::Text& target) {
     const std::optional<std::wstring> answer = win32::AskText(
-        window_, wide_text::WordsToWide(title.empty() ? form::kUntitledQuestion : title),
-        wide_text::WordsToWide(initial));
+        window_, winapi::WordsToWide(title.empty() ? form::kUntitledQuestion : title),
+        winapi::WordsToWide(initial));
     if (!answer) return false;
-    target = wide_text::WideToText(*answer);
+    target = winapi::WideToText(*answer);
     return true;
 }
 
@@ -241,7 +241,7 @@ std::filesystem::path MainWindow::DesktopFolder() const {
 }
 
 std::filesystem::path MainWindow::FileSystemName(const gcode::Text& name) const {
-    return wide_text::TextToWide(name);
+    return winapi::TextToWide(name);
 }
 
 void MainWindow::Close() {

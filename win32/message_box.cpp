@@ -5,11 +5,11 @@
 #include <string>
 
 #include "form/dialog_texts.h"
-#include "wide_text/wide_text.h"
 #include "win32/dpi.h"
 #include "win32/kai_font.h"
 #include "win32/modal_dialog.h"
 #include "win32/window_placement.h"
+#include "winapi/wide_text.h"
 
 namespace win32 {
 
@@ -32,7 +32,7 @@ INT_PTR CALLBACK MessageProcedure(HWND dialog, UINT message, WPARAM wParam, LPAR
             auto& shown = *reinterpret_cast<Message*>(lParam);
             const UINT dpi = ::GetDpiForWindow(dialog);
             const KaiFont* font = &shown.font.emplace(dpi);
-            ::SetWindowTextW(dialog, wide_text::WordsToWide(form::kMessageCaption).c_str());
+            ::SetWindowTextW(dialog, winapi::WordsToWide(form::kMessageCaption).c_str());
             const int margin = Scaled(kMargin, dpi);
             const SIZE text = TextSize(font->Font(), shown.text.c_str(), Scaled(kWidestText, dpi));
             const SIZE button = {Scaled(kButton.cx, dpi), Scaled(kButton.cy, dpi)};

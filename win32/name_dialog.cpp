@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "form/dialog_texts.h"
-#include "wide_text/wide_text.h"
 #include "win32/dpi.h"
 #include "win32/kai_font.h"
 #include "win32/modal_dialog.h"
 #include "win32/window_placement.h"
 #include "win32/window_text.h"
+#include "winapi/wide_text.h"
 
 namespace win32 {
 
@@ -35,8 +35,8 @@ void Build(HWND dialog, Question& question) {
     ::SetWindowTextW(dialog, question.caption.c_str());
     const int margin = Scaled(kMargin, dpi);
     const int buttonHeight = Scaled(kButtonHeight, dpi);
-    const std::wstring captions[] = {wide_text::WordsToWide(form::kAcceptCaption),
-                                     wide_text::WordsToWide(form::kCancelCaption)};
+    const std::wstring captions[] = {winapi::WordsToWide(form::kAcceptCaption),
+                                     winapi::WordsToWide(form::kCancelCaption)};
     int buttonWidth = Scaled(kNarrowestButton, dpi);
     for (const std::wstring& caption : captions) {
         buttonWidth = std::max<int>(

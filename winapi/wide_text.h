@@ -21,7 +21,7 @@
 
 #include "gcode/text.h"
 
-namespace wide_text {
+namespace winapi {
 
 std::wstring TextToWide(std::string_view text);
 gcode::Text WideToText(std::wstring_view wide);
@@ -29,4 +29,4 @@ gcode::Text WideToText(std::wstring_view wide);
 std::optional<std::wstring> Utf8ToWide(std::string_view utf8);
 std::wstring WordsToWide(std::string_view utf8);
 
-}  // namespace wide_text
+}  // namespace winapi

@@ -1,8 +1,8 @@
+#include "winapi/wide_text.h"
+
 #include <windows.h>
 
-#include "wide_text/wide_text.h"
-
-namespace wide_text {
+namespace winapi {
 
 namespace {
 
@@ -69,4 +69,4 @@ std::wstring WordsToWide(std::string_view utf8) {
     return utf8.empty() ? std::wstring() : FromUtf8(utf8, false, converted);
 }
 
-}  // namespace wide_text
+}  // namespace winapi
