@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "gcode/numeric_text.h"
+#include "gcode/contour_generator.h"
 
 namespace app {
 
@@ -210,7 +210,7 @@ ToolpathDrawing DrawToolpath(std::span<const gcode::Move> moves, std::optional<Q
 std::optional<QRectF> PartRectangle(std::string_view length, std::string_view width,
                                     std::string_view toolDiameter) {
     const auto millimetres = [](std::string_view text) {
-        return static_cast<double>(gcode::TruncateToInteger(gcode::TextToNumber(text)));
+        return static_cast<double>(gcode::WholeMillimetres(text));
     };
     const double l = millimetres(length);
     const double w = millimetres(width);

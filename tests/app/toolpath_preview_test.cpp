@@ -24,8 +24,8 @@
 #include "app/toolpath_views.h"
 #include "gcode/contour_generator.h"
 #include "gcode/toolpath.h"
-#include "support/form_under_test.h"
-#include "support/reference_programs.h"
+#include "testing/form_under_test.h"
+#include "testing/reference_programs.h"
 
 namespace {
 

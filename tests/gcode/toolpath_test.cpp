@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gcode/toolpath_figures.h"
-#include "support/reference_programs.h"
+#include "testing/reference_programs.h"
 
 namespace gcode {
 namespace {
