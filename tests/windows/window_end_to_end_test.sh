@@ -15,7 +15,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${CONTOUR_PRIVATE_MOUNTS:-}" ]; then
     status=0
-    bash "$here/../saving/with_private_mounts.sh" bash "$0" "$@" || status=$?
+    bash "$here/../support/with_private_mounts.sh" bash "$0" "$@" || status=$?
     [ "$status" -eq 77 ] || exit "$status"
 fi
 
