@@ -16,8 +16,8 @@
 #include "form/form.h"
 #include "gcode/messages.h"
 #include "scripted_view.h"
-#include "support/files.h"
-#include "support/reference_programs.h"
+#include "testing/files.h"
+#include "testing/reference_programs.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "gcode/messages.h"
 #include "scripted_view.h"
-#include "support/reference_programs.h"
+#include "testing/reference_programs.h"
 
 namespace {
 
