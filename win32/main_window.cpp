@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "form/dialog_texts.h"
@@ -116,34 +117,34 @@ void MainWindow::CreateControls() {
             ::SendMessageW(children_[row], EM_SETLIMITTEXT, 0, 0);  // no length limit
         }
         if (spec.kind == form::ControlKind::ParameterBox) {
-            // Below its edit box; a click on the white around the line puts the focus in it.
+            // Made after its edit box, so below it; a click on the white around the line puts
+            // the focus in the box.
             boxFrames_[row] = ::CreateWindowExW(
                 WS_EX_CLIENTEDGE, L"STATIC", L"",
                 WS_CHILD | WS_VISIBLE | SS_NOTIFY | WS_CLIPSIBLINGS, 0, 0, 0, 0, window_,
                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstFrameId + row)), instance,
                 nullptr);
-            ::SetWindowPos(children_[row], HWND_TOP, 0, 0, 0, 0,
-                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         }
     }
 }
 
 void MainWindow::Lay(UINT dpi) {
-    font_.reset();
-    const KaiFont& font = font_.emplace(dpi);
+    // The old font is deleted only once no control uses it any more.
+    auto font = std::make_unique<KaiFont>(dpi);
     const int edge = ::GetSystemMetricsForDpi(SM_CXEDGE, dpi);
     for (std::size_t row = 0; row < form::kControls.size(); ++row) {
         const RECT place = Scaled(form::kControls[row].place, dpi);
         if (boxFrames_[row] != nullptr) {
             Move(boxFrames_[row], place);
-            const int top = place.top + (place.bottom - place.top - font.LineHeight()) / 2;
+            const int top = place.top + (place.bottom - place.top - font->LineHeight()) / 2;
             Move(children_[row],
-                 {place.left + edge, top, place.right - edge, top + font.LineHeight()});
+                 {place.left + edge, top, place.right - edge, top + font->LineHeight()});
         } else {
             Move(children_[row], place);
         }
-        ::SendMessageW(children_[row], WM_SETFONT, font.Handle(), TRUE);
+        ::SendMessageW(children_[row], WM_SETFONT, font->Handle(), TRUE);
     }
+    font_ = std::move(font);
 }
 
 void MainWindow::Show() {

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -68,7 +69,7 @@ class MainWindow final : public form::View {
     // By row of form::kControls: the control, and the white frame a parameter box sits in.
     std::array<HWND, form::kControls.size()> children_{};
     std::array<HWND, form::kControls.size()> boxFrames_{};
-    std::optional<KaiFont> font_;
+    std::unique_ptr<KaiFont> font_;
 };
 
 }  // namespace win32

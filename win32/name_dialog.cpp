@@ -56,7 +56,6 @@ void Build(HWND dialog, Question& question) {
         {left + buttonWidth + margin, top, left + 2 * buttonWidth + margin, top + buttonHeight},
         font);
     PlaceCentred(dialog, {width, top + buttonHeight + margin});
-    ::SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
     ::SendMessageW(edit, EM_SETSEL, 0, -1);  // all selected, the caret at the end and in view
     ::SetFocus(edit);
 }

@@ -2,12 +2,16 @@
 
 namespace win32 {
 
+RECT CentredIn(const RECT& area, SIZE frame) {
+    const LONG left = area.left + (area.right - area.left - frame.cx) / 2;
+    const LONG top = area.top + (area.bottom - area.top - frame.cy) / 2;
+    return {left, top, left + frame.cx, top + frame.cy};
+}
+
 RECT CentredOnWorkArea(SIZE frame) {
     RECT work{};
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const LONG left = work.left + (work.right - work.left - frame.cx) / 2;
-    const LONG top = work.top + (work.bottom - work.top - frame.cy) / 2;
-    return {left, top, left + frame.cx, top + frame.cy};
+    return CentredIn(work, frame);
 }
 
 SIZE FrameSize(HWND window, SIZE client) {
