@@ -2,8 +2,8 @@
 # The Windows window program under wine, on a private X server, driven by real key presses as a
 # person would: started by contour-gcode.exe without arguments, an empty form reports the
 # missing input; six values are typed, full-width digits and 毫米 among them, and Enter
-# generates exactly the program contour-gcode.exe writes for them; Enter again saves it under the
-# proposed name on the desktop; a save onto a read-only desktop reports "保存失败：" with the
+# generates exactly the program contour-gcode.exe writes for them; Enter again asks for a name,
+# Esc cancels quietly, and the next Enter saves it under the proposed name on the desktop; a save onto a read-only desktop reports "保存失败：" with the
 # path and leaves the old file as it was; Esc ends the program with exit code 0. Then the form
 # at 144 dots per inch: one and a half times as large, every control inside the window.
 # Screenshots of the form, the message box and the name dialog are kept.
@@ -74,8 +74,15 @@ cmp expected.txt box.txt || fail "the G-code box differs from the command line's
 shoot "$artifacts/windows_form.png"
 
 # Enter again saves (按钮2 is now the default): the name dialog proposes G代码, all selected.
+# Esc cancels it quietly; the next Enter asks again and Enter accepts the proposal.
 xdotool key Return
 await_window '请输入文件名' > /dev/null
+xdotool key Escape
+await_closed '请输入文件名'
+xdotool key Return
+await_window '请输入文件名' > /dev/null
+[ -z "$(ls -A "$desktop")" ] || fail "a cancelled save wrote $(ls -A "$desktop")"
+xdotool search --onlyvisible --name '^信息：$' > /dev/null 2>&1 && fail "a cancelled save said something"
 shoot "$artifacts/windows_name_dialog.png"
 xdotool key Return
 await_closed '请输入文件名'
