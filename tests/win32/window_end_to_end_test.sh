@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows window program under wine, on a private X server, driven by real key presses as a
-# person would: started by contour-gcode.exe without arguments, an empty form reports the
-# missing input; six values are typed, full-width digits and 毫米 among them, and Enter
+# person would: started by contour-gcode.exe without arguments, the window has no title and its
+# frame is centred on the screen; an empty form reports the missing input; six values are typed, full-width digits and 毫米 among them, and Enter
 # generates exactly the program contour-gcode.exe writes for them; Enter again asks for a name,
 # Esc cancels quietly, and the next Enter saves it under the proposed name on the desktop; a
 # save onto a read-only desktop reports "保存失败：" with the path and leaves the old file as it
@@ -41,6 +41,17 @@ cd "$work"
 app=$!
 window=$(timeout 30 xdotool search --sync --onlyvisible --class contour-gcode-window | head -n1) ||
     fail "the window did not appear"
+
+# An empty title; the 643 x 488 frame (wine draws it: there is no window manager) centred on
+# the screen, which is all work area here.
+for name in WM_NAME _NET_WM_NAME; do
+    [[ $(xprop -id "$window" "$name") =~ ^$name\([A-Z0-9_]+\)\ =\ (\"\")?$ ]] ||
+        fail "the title is not empty: $(xprop -id "$window" "$name")"
+done
+read -r left top width height < <(xwininfo -id "$window" | awk '/Absolute upper-left X:/ {x = $4}
+    /Absolute upper-left Y:/ {y = $4} /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}')
+[ "$left $top $width $height" = "318 156 643 488" ] ||
+    fail "the frame is ${width}x$height at $left,$top, not 643x488 centred on 1280x800"
 
 # Waits until the G-code box holds something other than file $1; leaves it in box.txt.
 await_program() {
