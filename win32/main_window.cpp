@@ -1,7 +1,6 @@
 #include "win32/main_window.h"
 
-// shlobj.h and commctrl.h build on windows.h.
-#include <commctrl.h>
+// shlobj.h builds on windows.h.
 #include <shlobj.h>
 
 #include <algorithm>
