@@ -4,7 +4,6 @@
 #include <cwchar>
 #include <string_view>
 
-#include "form/controls.h"
 #include "win32/dpi.h"
 
 namespace win32 {
@@ -16,9 +15,9 @@ constexpr std::array<std::wstring_view, 6> kKaiFaces = {
     L"楷体", L"KaiTi", L"楷体_GB2312", L"KaiTi_GB2312", L"STKaiti", L"AR PL UKai CN",
 };
 
-HFONT CreateFace(std::wstring_view face, UINT dpi) {
+HFONT CreateFace(std::wstring_view face, UINT dpi, int pixelHeight) {
     LOGFONTW font{};
-    font.lfHeight = -Scaled(form::kFontPixelHeight, dpi);  // negative: the characters' height
+    font.lfHeight = -Scaled(pixelHeight, dpi);  // negative: the characters' height
     font.lfWeight = FW_NORMAL;
     font.lfCharSet = GB2312_CHARSET;
     font.lfQuality = CLEARTYPE_QUALITY;
@@ -51,16 +50,19 @@ bool IsKaiFace(std::wstring_view face) {
 
 }  // namespace
 
-KaiFont::KaiFont(UINT dpi) {
+KaiFont::KaiFont(UINT dpi, int pixelHeight) : pixelHeight_(Scaled(pixelHeight, dpi)) {
     // The font mapper answers any name with some font; only a Kai face counts as found.
     wchar_t face[LF_FACESIZE] = {};
     for (const std::wstring_view candidate : kKaiFaces) {
-        font_ = CreateFace(candidate, dpi);
-        if (font_ != nullptr && IsKaiFace(RealizedFace(font_, face, lineHeight_))) return;
-        if (font_ != nullptr) ::DeleteObject(font_);
+        font_ = CreateFace(candidate, dpi, pixelHeight);
+        if (font_ != nullptr) {
+            face_ = RealizedFace(font_, face, lineHeight_);
+            if (IsKaiFace(face_)) return;
+            ::DeleteObject(font_);
+        }
     }
-    font_ = CreateFace(L"", dpi);  // the default face for Simplified Chinese
-    RealizedFace(font_, face, lineHeight_);
+    font_ = CreateFace(L"", dpi, pixelHeight);  // the default face for Simplified Chinese
+    face_ = RealizedFace(font_, face, lineHeight_);
 }
 
 KaiFont::~KaiFont() {

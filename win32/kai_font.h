@@ -3,6 +3,8 @@
 // Where the system has no font of that name (or of its other names: KaiTi, 楷体_GB2312, STKaiti),
 // it takes AR PL UKai CN, and failing that the system's default Simplified Chinese font.
 //
+// The preview's panels take a smaller size of the same face: KaiFont(dpi, 14).
+//
 // Example: KaiFont font(144); ::SendMessageW(edit, WM_SETFONT, font.Handle(), TRUE) shows the
 // edit box in 32-pixel Kai characters; the font is deleted with `font`, so it must outlive every
 // window that uses it.
@@ -10,11 +12,15 @@
 
 #include <windows.h>
 
+#include <string>
+
+#include "form/controls.h"
+
 namespace win32 {
 
 class KaiFont {
   public:
-    explicit KaiFont(UINT dpi);
+    explicit KaiFont(UINT dpi, int pixelHeight = form::kFontPixelHeight);
     KaiFont(const KaiFont&) = delete;
     KaiFont& operator=(const KaiFont&) = delete;
     ~KaiFont();
@@ -24,10 +30,15 @@ class KaiFont {
     HFONT Font() const { return font_; }
     // The height of one line of text in pixels, as an edit box shows it.
     int LineHeight() const { return lineHeight_; }
+    // The face the system chose and the characters' height in pixels.
+    const std::wstring& Face() const { return face_; }
+    int PixelHeight() const { return pixelHeight_; }
 
   private:
     HFONT font_ = nullptr;
     int lineHeight_ = 0;
+    std::wstring face_;
+    int pixelHeight_ = 0;
 };
 
 }  // namespace win32
