@@ -1,7 +1,9 @@
 #include "win32/main_window.h"
 
-// shlobj.h builds on windows.h.
+// commctrl.h and shlobj.h build on windows.h.
+#include <commctrl.h>
 #include <shlobj.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <memory>
@@ -26,6 +28,10 @@ constexpr int kFirstControlId = 100;
 constexpr int kFirstFrameId = 200;
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr int kIconId = 1;  // in resources.rc
+constexpr UINT_PTR kProgramBoxSubclass = 1;
+
+// The G-code box's context menu: the edit box's own entries, then the preview.
+enum MenuEntry : UINT { kUndo = 1, kCut, kCopy, kPaste, kDelete, kSelectAll, kPreview };
 
 void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASSEXW windowClass{};
@@ -93,12 +99,100 @@ MainWindow::MainWindow(form::ProgramState& state) : form_(*this, state) {
                                 instance, this);
     if (window_ == nullptr) return;
     CreateControls();
+    ::SetWindowSubclass(Find(form::Control::ProgramBox), ProgramBoxProcedure, kProgramBoxSubclass,
+                        reinterpret_cast<DWORD_PTR>(this));
     Lay(::GetDpiForWindow(window_));
     form_.Start();
 }
 
 MainWindow::~MainWindow() {
     if (::IsWindow(window_)) ::DestroyWindow(window_);
+}
+
+void MainWindow::TogglePreview() {
+    if (!preview_) {
+        preview_ = std::make_unique<PreviewWindow>(window_, Find(form::Control::ProgramBox),
+                                                   Find(form::Control::ToolDiameterBox));
+    }
+    // Where the parameter boxes and buttons are on the screen: the preview leaves them in sight.
+    RECT controls{};
+    for (std::size_t row = 0; row < form::kControls.size(); ++row) {
+        const form::ControlKind kind = form::kControls[row].kind;
+        if (kind != form::ControlKind::ParameterBox && kind != form::ControlKind::Button) continue;
+        RECT place{};
+        ::GetWindowRect(boxFrames_[row] != nullptr ? boxFrames_[row] : children_[row], &place);
+        ::UnionRect(&controls, &controls, &place);
+    }
+    preview_->Toggle(controls);
+}
+
+LRESULT CALLBACK MainWindow::ProgramBoxProcedure(HWND box, UINT message, WPARAM wParam,
+                                                 LPARAM lParam, UINT_PTR, DWORD_PTR self) {
+    if (message == WM_CONTEXTMENU) {
+        reinterpret_cast<MainWindow*>(self)->ShowProgramBoxMenu(lParam);
+        return 0;
+    }
+    if (message == WM_NCDESTROY)
+        ::RemoveWindowSubclass(box, ProgramBoxProcedure, kProgramBoxSubclass);
+    return ::DefSubclassProc(box, message, wParam, lParam);
+}
+
+void MainWindow::ShowProgramBoxMenu(LPARAM at) {
+    const HWND box = Find(form::Control::ProgramBox);
+    DWORD start = 0;
+    DWORD end = 0;
+    ::SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                   reinterpret_cast<LPARAM>(&end));
+    const bool selected = start != end;
+    const bool editable = (::GetWindowLongPtrW(box, GWL_STYLE) & ES_READONLY) == 0;
+    const auto enabled = [](bool on) { return static_cast<UINT>(on ? MF_ENABLED : MF_GRAYED); };
+    const HMENU menu = ::CreatePopupMenu();
+    ::AppendMenuW(menu, enabled(editable && ::SendMessageW(box, EM_CANUNDO, 0, 0) != 0), kUndo,
+                  L"撤销(&U)");
+    ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuW(menu, enabled(editable && selected), kCut, L"剪切(&T)");
+    ::AppendMenuW(menu, enabled(selected), kCopy, L"复制(&C)");
+    ::AppendMenuW(menu, enabled(editable && ::IsClipboardFormatAvailable(CF_UNICODETEXT)), kPaste,
+                  L"粘贴(&P)");
+    ::AppendMenuW(menu, enabled(editable && selected), kDelete, L"删除(&D)");
+    ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuW(menu, enabled(::GetWindowTextLengthW(box) > 0), kSelectAll, L"全选(&A)");
+    ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuW(menu, MF_ENABLED, kPreview, L"刀路预览(&P)\tF5");
+    POINT place{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+    if (at == -1) {  // from the keyboard: at the box's corner
+        place = {0, 0};
+        ::ClientToScreen(box, &place);
+    }
+    ::SetFocus(box);
+    const auto chosen = static_cast<UINT>(
+        ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, place.x, place.y, 0, box, nullptr));
+    ::DestroyMenu(menu);
+    switch (chosen) {
+        case kUndo:
+            ::SendMessageW(box, EM_UNDO, 0, 0);
+            break;
+        case kCut:
+            ::SendMessageW(box, WM_CUT, 0, 0);
+            break;
+        case kCopy:
+            ::SendMessageW(box, WM_COPY, 0, 0);
+            break;
+        case kPaste:
+            ::SendMessageW(box, WM_PASTE, 0, 0);
+            break;
+        case kDelete:
+            ::SendMessageW(box, WM_CLEAR, 0, 0);
+            break;
+        case kSelectAll:
+            ::SendMessageW(box, EM_SETSEL, 0, -1);
+            break;
+        case kPreview:
+            TogglePreview();
+            break;
+        default:
+            break;
+    }
 }
 
 void MainWindow::CreateControls() {
@@ -162,6 +256,12 @@ void MainWindow::Show() {
 
 bool MainWindow::HandleKey(const MSG& message) {
     if (message.message != WM_KEYDOWN) return false;
+    if (preview_ && preview_->HandleKey(message)) return true;
+    if (message.wParam == VK_F5 &&
+        (message.hwnd == window_ || ::IsChild(window_, message.hwnd) != FALSE)) {
+        TogglePreview();
+        return true;
+    }
     form::Key key;
     switch (message.wParam) {
         case VK_TAB:
@@ -275,7 +375,11 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND: {
             const int id = LOWORD(wParam);
-            if (id >= kFirstFrameId && HIWORD(wParam) == STN_CLICKED) {
+            if (HIWORD(wParam) == EN_CHANGE && preview_ &&
+                (id == kFirstControlId + static_cast<int>(RowOf(form::Control::ProgramBox)) ||
+                 id == kFirstControlId + static_cast<int>(RowOf(form::Control::ToolDiameterBox)))) {
+                preview_->BoxChanged();
+            } else if (id >= kFirstFrameId && HIWORD(wParam) == STN_CLICKED) {
                 ::SetFocus(children_[static_cast<std::size_t>(id - kFirstFrameId)]);
             } else if (id == kFirstControlId +
                                  static_cast<int>(RowOf(form::Control::GenerateButton)) &&

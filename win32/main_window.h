@@ -7,6 +7,10 @@
 // IsDialogMessage. Example: after start-up the focus is in 编辑框长 and 按钮1 is the default
 // button; typing 100, Tab, 60, Tab, 1 and Enter fills 编辑框G代码 with the 237-byte program
 // and makes 按钮2 the default button; Esc then closes the window and ends the loop.
+//
+// F5 anywhere in the window, and the entry "刀路预览(&P)" at the end of the G-code box's context
+// menu, bring the toolpath preview (PreviewWindow) to the front; F5 again while it is active
+// hides it.
 #pragma once
 
 #include <windows.h>
@@ -21,6 +25,7 @@
 #include "form/form.h"
 #include "form/view.h"
 #include "win32/kai_font.h"
+#include "win32/preview_window.h"
 
 namespace win32 {
 
@@ -39,8 +44,8 @@ class MainWindow final : public form::View {
     // Shows the window, its frame centred on the primary monitor's work area.
     void Show();
 
-    // Tab, Shift+Tab, Enter and Esc pressed in the window, as the form rules; true when
-    // `message` has been dealt with and must go nowhere else.
+    // Tab, Shift+Tab, Enter and Esc pressed in the window, as the form rules, and F5 in the
+    // window or its preview; true when `message` has been dealt with and must go nowhere else.
     bool HandleKey(const MSG& message);
 
     // form::View
@@ -62,6 +67,11 @@ class MainWindow final : public form::View {
     // Places every control and sets the font for the screen's dots per inch.
     void Lay(UINT dpi);
     HWND Find(form::Control control) const;
+    // Shows the preview (made the first time), or hides it when it is active.
+    void TogglePreview();
+    static LRESULT CALLBACK ProgramBoxProcedure(HWND box, UINT message, WPARAM wParam,
+                                                LPARAM lParam, UINT_PTR, DWORD_PTR self);
+    void ShowProgramBoxMenu(LPARAM at);
     std::optional<form::Control> ControlOf(HWND child) const;
 
     form::Form form_;
@@ -70,6 +80,7 @@ class MainWindow final : public form::View {
     std::array<HWND, form::kControls.size()> children_{};
     std::array<HWND, form::kControls.size()> boxFrames_{};
     std::unique_ptr<KaiFont> font_;
+    std::unique_ptr<PreviewWindow> preview_;
 };
 
 }  // namespace win32

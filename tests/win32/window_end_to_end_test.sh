@@ -86,6 +86,24 @@ await_program empty.txt
 cmp expected.txt box.txt || fail "the G-code box differs from the command line's program"
 shoot "$artifacts/windows_form.png"
 
+# F5 opens the toolpath preview beside the form: the path in the deepest cut's red around the
+# part; F5 again, with the preview active, hides it.
+xdotool key F5
+preview=$(await_window '刀路预览')
+# Pixels of the deepest cut's colour in the preview, once it is painted.
+red=0
+for _ in $(seq 100); do
+    import -window "$preview" preview.png
+    red=$(convert preview.png -fill black +opaque 'rgb(204,31,31)' -fill white \
+        -opaque 'rgb(204,31,31)' -format '%[fx:int(mean*w*h)]' info:)
+    (( red > 500 )) && break
+    sleep 0.1
+done
+(( red > 500 )) || fail "the preview shows $red pixels of the path's red"
+shoot "$artifacts/windows_preview.png"
+xdotool key F5
+await_closed '刀路预览'
+
 # Enter again saves (按钮2 is now the default): the name dialog proposes G代码, all selected.
 # Esc cancels it quietly; the next Enter asks again and Enter accepts the proposal.
 xdotool key Return

@@ -1,0 +1,486 @@
+#include "win32/preview_window.h"
+
+// gdiplus.h builds on windows.h.
+#include <gdiplus.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "gcode/contour_generator.h"
+#include "gcode/figure_lines.h"
+#include "gcode/toolpath.h"
+#include "scene/side_view.h"
+#include "scene/top_view.h"
+#include "win32/dpi.h"
+#include "win32/picture_painter.h"
+#include "win32/window_placement.h"
+#include "win32/window_text.h"
+#include "winapi/wide_text.h"
+
+namespace win32 {
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"contour-gcode-preview";
+constexpr wchar_t kPaneClass[] = L"contour-gcode-picture";
+constexpr wchar_t kTitle[] = L"刀路预览";
+constexpr int kIconId = 1;  // in resources.rc
+constexpr int kProblemListId = 10;
+constexpr UINT_PTR kReadingTimer = 1;
+
+// Long enough to let a typed word finish, short enough to feel immediate.
+constexpr UINT kReadingDelayMs = 150;
+// A list this long is already more than anyone reads; the rest is counted.
+constexpr std::size_t kMaxListedProblems = 1000;
+// The problem list grows with its lines up to this many, then scrolls.
+constexpr int kMaxProblemRows = 8;
+// Sizes at 96 dots per inch.
+constexpr SIZE kPreferredSize{960, 760};
+constexpr SIZE kMinimumSize{400, 400};
+constexpr int kMargin = 6;
+constexpr int kSpacing = 4;
+constexpr int kSideViewHeight = 90;
+constexpr int kLegendHeight = 44;
+constexpr int kFontPixelHeight = 14;  // a panel of figures, smaller than the form's captions
+constexpr std::size_t kFigureColumns = 3;
+
+// The tool's diameter as the generator reads its box: whole millimetres; none unless positive.
+std::optional<double> ToolDiameter(HWND box) {
+    const auto diameter =
+        static_cast<double>(gcode::WholeMillimetres(winapi::WideToText(WindowText(box))));
+    if (diameter <= 0) return std::nullopt;
+    return diameter;
+}
+
+std::wstring PartLine(const scene::ToolpathScene& scene) {
+    gcode::FigureLine line{gcode::kPartLabel, "无", {}};
+    if (scene.part) {
+        line.value = gcode::LengthText(scene.part->bounds.Width()) + " × " +
+                     gcode::LengthText(scene.part->bounds.Height());
+        line.unit = gcode::kMillimetreUnit;
+    }
+    return winapi::WordsToWide(line.Text());
+}
+
+// Where a line of the box's text begins: CR LF, a lone CR and a lone LF each end a line.
+std::size_t PositionOfLine(std::wstring_view text, std::size_t line) {
+    std::size_t current = 1;
+    for (std::size_t i = 0; i < text.size() && current < line; ++i) {
+        if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') ++i;
+        if (text[i] == L'\r' || text[i] == L'\n') {
+            if (++current == line) return i + 1;
+        }
+    }
+    return current == line ? 0 : text.size();
+}
+
+void RegisterClasses(HINSTANCE instance, WNDPROC window, WNDPROC pane) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = window;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(kIconId));
+    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kWindowClass;
+    ::RegisterClassExW(&windowClass);
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = pane;
+    windowClass.hIcon = nullptr;
+    windowClass.hbrBackground = nullptr;  // every pixel is painted
+    windowClass.lpszClassName = kPaneClass;
+    ::RegisterClassExW(&windowClass);
+}
+
+void Move(HWND child, int left, int top, int width, int height) {
+    ::SetWindowPos(child, nullptr, left, top, std::max(width, 0), std::max(height, 0),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+scene::Vec PointOf(LPARAM lParam) {
+    return {static_cast<double>(GET_X_LPARAM(lParam)), static_cast<double>(GET_Y_LPARAM(lParam))};
+}
+
+}  // namespace
+
+PreviewWindow::PreviewWindow(HWND owner, HWND programBox, HWND toolDiameterBox)
+    : owner_(owner), programBox_(programBox), toolDiameterBox_(toolDiameterBox) {
+    const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    RegisterClasses(instance, Procedure, PaneProcedure);
+    window_ = ::CreateWindowExW(0, kWindowClass, kTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner,
+                                nullptr, instance, this);
+    if (window_ == nullptr) return;
+    const auto child = [&](const wchar_t* className, DWORD style, DWORD exStyle, int id = 0) {
+        return ::CreateWindowExW(exStyle, className, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+                                 window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                 instance, this);
+    };
+    topView_ = child(kPaneClass, 0, 0);
+    sideView_ = child(kPaneClass, 0, 0);
+    legend_ = child(kPaneClass, 0, 0);
+    for (HWND& column : figures_) column = child(L"STATIC", SS_LEFT | SS_NOPREFIX, 0);
+    problemsLine_ = child(L"STATIC", SS_LEFT | SS_NOPREFIX, 0);
+    problems_ = child(L"LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
+                      WS_EX_CLIENTEDGE, kProblemListId);
+    ::ShowWindow(problems_, SW_HIDE);
+
+    const UINT dpi = ::GetDpiForWindow(window_);
+    font_ = std::make_unique<KaiFont>(dpi, kFontPixelHeight);
+    pictureFont_ = GdiPlusFont(*font_);
+    for (HWND text : {figures_[0], figures_[1], figures_[2], problemsLine_, problems_}) {
+        ::SendMessageW(text, WM_SETFONT, font_->Handle(), FALSE);
+    }
+}
+
+PreviewWindow::~PreviewWindow() {
+    if (::IsWindow(window_)) ::DestroyWindow(window_);
+}
+
+void PreviewWindow::Toggle(const RECT& controls) {
+    if (::IsWindowVisible(window_) && ::GetActiveWindow() == window_) {
+        Hide();
+        return;
+    }
+    if (!placed_) {
+        const UINT dpi = ::GetDpiForWindow(window_);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        ::GetMonitorInfoW(::MonitorFromWindow(owner_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+        RECT form{};
+        ::GetWindowRect(owner_, &form);
+        const RECT place =
+            PlacePreview(monitor.rcWork, form, controls,
+                         {Scaled(kPreferredSize.cx, dpi), Scaled(kPreferredSize.cy, dpi)},
+                         {Scaled(kMinimumSize.cx, dpi), Scaled(kMinimumSize.cy, dpi)});
+        ::SetWindowPos(window_, nullptr, place.left, place.top, place.right - place.left,
+                       place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        placed_ = true;
+    }
+    if (!::IsWindowVisible(window_)) Redraw();
+    // Hidden, minimised or behind another window: the operator asked to see it.
+    ::ShowWindow(window_, ::IsIconic(window_) ? SW_RESTORE : SW_SHOW);
+    ::SetForegroundWindow(window_);
+    ::SetFocus(topView_);
+}
+
+void PreviewWindow::BoxChanged() {
+    // A restart: one reading after the last change.
+    if (::IsWindowVisible(window_)) ::SetTimer(window_, kReadingTimer, kReadingDelayMs, nullptr);
+}
+
+bool PreviewWindow::HandleKey(const MSG& message) {
+    if (message.message != WM_KEYDOWN || (message.wParam != VK_F5 && message.wParam != VK_ESCAPE))
+        return false;
+    if (message.hwnd != window_ && !::IsChild(window_, message.hwnd)) return false;
+    Hide();
+    return true;
+}
+
+void PreviewWindow::Hide() {
+    ::KillTimer(window_, kReadingTimer);
+    ::ShowWindow(window_, SW_HIDE);
+}
+
+void PreviewWindow::Redraw() {
+    ::KillTimer(window_, kReadingTimer);
+    const gcode::Text program = winapi::WideToText(WindowText(programBox_));
+    std::vector<std::wstring> figures;
+    std::vector<std::pair<std::size_t, std::wstring>> problems;
+    std::size_t problemCount = 0;
+    if (program.empty()) {
+        scene_.reset();
+        hint_ = "G代码框是空的：生成程序后，这里画出刀路。";
+    } else {
+        const gcode::Toolpath toolpath = gcode::ReadToolpath(program);
+        auto built = std::make_shared<const scene::ToolpathScene>(
+            scene::BuildToolpathScene(toolpath.moves, ToolDiameter(toolDiameterBox_)));
+        // A new reading keeps the zoom and pan while the drawing's bounds stay the same.
+        if (!scene_ || !(built->bounds == scene_->bounds)) state_ = {};
+        scene_ = std::move(built);
+        hint_ = toolpath.moves.empty() ? "程序里没有刀具移动。" : "";
+        for (const gcode::FigureLine& line : gcode::FigureLines(scene_->figures)) {
+            figures.push_back(winapi::WordsToWide(line.Text()));
+        }
+        figures.push_back(PartLine(*scene_));
+        problemCount = toolpath.problems.size();
+        for (std::size_t i = 0; i < std::min(problemCount, kMaxListedProblems); ++i) {
+            const gcode::Problem& problem = toolpath.problems[i];
+            problems.emplace_back(problem.line, L"第 " + std::to_wstring(problem.line) + L" 行：" +
+                                                    winapi::WordsToWide(problem.message));
+        }
+    }
+    if (!scene_) state_ = {};
+    ShowFigures(figures);
+    ListProblems(problems, problemCount);
+    Lay();
+    for (HWND pane : {topView_, sideView_, legend_}) Repaint(pane);
+}
+
+void PreviewWindow::ShowFigures(const std::vector<std::wstring>& lines) {
+    const std::size_t perColumn = (lines.size() + kFigureColumns - 1) / kFigureColumns;
+    for (std::size_t column = 0; column < kFigureColumns; ++column) {
+        std::wstring text;
+        for (std::size_t i = column * perColumn;
+             i < std::min(lines.size(), (column + 1) * perColumn); ++i) {
+            if (!text.empty()) text += L"\r\n";
+            text += lines[i];
+        }
+        ::SetWindowTextW(figures_[column], text.c_str());
+    }
+}
+
+void PreviewWindow::ListProblems(const std::vector<std::pair<std::size_t, std::wstring>>& problems,
+                                 std::size_t total) {
+    std::wstring line = winapi::WordsToWide(gcode::ProblemsLine(total));
+    if (total > 0) line += L"，点一下跳到那一行";
+    ::SetWindowTextW(problemsLine_, line.c_str());
+    ::SendMessageW(problems_, WM_SETREDRAW, FALSE, 0);
+    ::SendMessageW(problems_, LB_RESETCONTENT, 0, 0);
+    for (const auto& [number, text] : problems) {
+        const auto item =
+            ::SendMessageW(problems_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        ::SendMessageW(problems_, LB_SETITEMDATA, static_cast<WPARAM>(item),
+                       static_cast<LPARAM>(number));
+    }
+    if (problems.size() < total) {
+        const std::wstring more = L"……另有 " + std::to_wstring(total - problems.size()) + L" 处";
+        const auto item =
+            ::SendMessageW(problems_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(more.c_str()));
+        ::SendMessageW(problems_, LB_SETITEMDATA, static_cast<WPARAM>(item), 0);
+    }
+    ::SendMessageW(problems_, WM_SETREDRAW, TRUE, 0);
+    ::ShowWindow(problems_, total > 0 ? SW_SHOWNA : SW_HIDE);
+}
+
+void PreviewWindow::Lay() {
+    RECT client{};
+    ::GetClientRect(window_, &client);
+    const UINT dpi = ::GetDpiForWindow(window_);
+    const int margin = Scaled(kMargin, dpi);
+    const int spacing = Scaled(kSpacing, dpi);
+    const int width = client.right - 2 * margin;
+    const int line = font_->LineHeight();
+    int bottom = client.bottom - margin;
+    if (::IsWindowVisible(problems_)) {
+        const auto rows =
+            std::min<LRESULT>(::SendMessageW(problems_, LB_GETCOUNT, 0, 0), kMaxProblemRows);
+        const auto rowHeight = ::SendMessageW(problems_, LB_GETITEMHEIGHT, 0, 0);
+        const int height =
+            static_cast<int>(rows * rowHeight) + 2 * ::GetSystemMetricsForDpi(SM_CYEDGE, dpi);
+        bottom -= height;
+        Move(problems_, margin, bottom, width, height);
+        bottom -= spacing;
+    }
+    bottom -= line;
+    Move(problemsLine_, margin, bottom, width, line);
+    bottom -= spacing;
+    const int figuresHeight = 3 * line;
+    bottom -= figuresHeight;
+    const int columnWidth = width / static_cast<int>(kFigureColumns);
+    for (std::size_t column = 0; column < kFigureColumns; ++column) {
+        Move(figures_[column], margin + static_cast<int>(column) * columnWidth, bottom, columnWidth,
+             figuresHeight);
+    }
+    bottom -= spacing + Scaled(kLegendHeight, dpi);
+    Move(legend_, margin, bottom, width, Scaled(kLegendHeight, dpi));
+    bottom -= spacing + Scaled(kSideViewHeight, dpi);
+    Move(sideView_, margin, bottom, width, Scaled(kSideViewHeight, dpi));
+    Move(topView_, margin, margin, width, bottom - spacing - margin);
+}
+
+void PreviewWindow::GoToLine(std::size_t line) {
+    const auto position = static_cast<WPARAM>(PositionOfLine(WindowText(programBox_), line));
+    ::SendMessageW(programBox_, EM_SETSEL, position, static_cast<LPARAM>(position));
+    ::SendMessageW(programBox_, EM_SCROLLCARET, 0, 0);
+    ::SetForegroundWindow(owner_);
+    ::SetFocus(programBox_);
+}
+
+scene::Size PreviewWindow::SizeOf(HWND pane) const {
+    RECT client{};
+    ::GetClientRect(pane, &client);
+    return {static_cast<double>(client.right), static_cast<double>(client.bottom)};
+}
+
+scene::ViewTransform PreviewWindow::Transform() const {
+    if (!scene_ || !scene_->bounds) return {};
+    return scene::Apply(scene::FitTransform(*scene_->bounds, SizeOf(topView_)), state_);
+}
+
+scene::Picture PreviewWindow::PictureOf(Pane pane) const {
+    const scene::Picture empty{scene::palette::kBackground, {}, {}};
+    switch (pane) {
+        case Pane::Top:
+            if (!scene_ || !scene_->bounds) return scene::HintPicture(SizeOf(topView_), hint_);
+            return scene::TopViewPicture(*scene_, SizeOf(topView_), Transform(), cursor_);
+        case Pane::Side:
+            return scene_ ? scene::SideViewPicture(*scene_, SizeOf(sideView_)) : empty;
+        case Pane::Legend:
+            return scene_ ? scene::LegendPicture(*scene_, SizeOf(legend_)) : empty;
+    }
+    return empty;
+}
+
+void PreviewWindow::Repaint(HWND pane) const {
+    ::InvalidateRect(pane, nullptr, FALSE);
+}
+
+LRESULT CALLBACK PreviewWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self =
+            static_cast<PreviewWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->window_ = window;
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<PreviewWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr) return ::DefWindowProcW(window, message, wParam, lParam);
+    return self->OnMessage(message, wParam, lParam);
+}
+
+LRESULT CALLBACK PreviewWindow::PaneProcedure(HWND window, UINT message, WPARAM wParam,
+                                              LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        ::SetWindowLongPtrW(
+            window, GWLP_USERDATA,
+            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<PreviewWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr) return ::DefWindowProcW(window, message, wParam, lParam);
+    const Pane pane = window == self->topView_    ? Pane::Top
+                      : window == self->sideView_ ? Pane::Side
+                                                  : Pane::Legend;
+    return self->OnPaneMessage(pane, window, message, wParam, lParam);
+}
+
+LRESULT PreviewWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_SIZE:
+            Lay();
+            return 0;
+        case WM_GETMINMAXINFO: {
+            const UINT dpi = ::GetDpiForWindow(window_);
+            auto& limits = *reinterpret_cast<MINMAXINFO*>(lParam);
+            limits.ptMinTrackSize = {Scaled(kMinimumSize.cx, dpi), Scaled(kMinimumSize.cy, dpi)};
+            return 0;
+        }
+        case WM_TIMER:
+            if (wParam == kReadingTimer) Redraw();
+            return 0;
+        case WM_MOUSEWHEEL: {
+            // The wheel goes to the focused window; it zooms the top view under the cursor.
+            POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ::ScreenToClient(topView_, &at);
+            RECT view{};
+            ::GetClientRect(topView_, &view);
+            if (::PtInRect(&view, at)) {
+                OnTopViewMouse(message, wParam,
+                               {static_cast<double>(at.x), static_cast<double>(at.y)});
+            }
+            return 0;
+        }
+        case WM_COMMAND:
+            if (LOWORD(wParam) == kProblemListId &&
+                (HIWORD(wParam) == LBN_SELCHANGE || HIWORD(wParam) == LBN_DBLCLK)) {
+                const auto item = ::SendMessageW(problems_, LB_GETCURSEL, 0, 0);
+                if (item == LB_ERR) return 0;
+                const auto line =
+                    ::SendMessageW(problems_, LB_GETITEMDATA, static_cast<WPARAM>(item), 0);
+                if (line > 0) GoToLine(static_cast<std::size_t>(line));
+            }
+            return 0;
+        case WM_CLOSE:
+            Hide();
+            return 0;
+        default:
+            break;
+    }
+    return ::DefWindowProcW(window_, message, wParam, lParam);
+}
+
+LRESULT PreviewWindow::OnPaneMessage(Pane pane, HWND window, UINT message, WPARAM wParam,
+                                     LPARAM lParam) {
+    switch (message) {
+        case WM_ERASEBKGND:
+            return 1;  // the picture covers everything
+        case WM_PAINT: {
+            PAINTSTRUCT paint{};
+            const HDC dc = ::BeginPaint(window, &paint);
+            RECT client{};
+            ::GetClientRect(window, &client);
+            // Painted off screen, then shown at once: no flicker while zooming or panning.
+            const HDC buffer = ::CreateCompatibleDC(dc);
+            const HBITMAP bitmap = ::CreateCompatibleBitmap(dc, client.right, client.bottom);
+            const HGDIOBJ previous = ::SelectObject(buffer, bitmap);
+            {
+                Gdiplus::Graphics graphics(buffer);
+                PaintPicture(graphics, PictureOf(pane),
+                             Gdiplus::RectF(0, 0, static_cast<Gdiplus::REAL>(client.right),
+                                            static_cast<Gdiplus::REAL>(client.bottom)),
+                             *pictureFont_);
+            }
+            ::BitBlt(dc, 0, 0, client.right, client.bottom, buffer, 0, 0, SRCCOPY);
+            ::SelectObject(buffer, previous);
+            ::DeleteObject(bitmap);
+            ::DeleteDC(buffer);
+            ::EndPaint(window, &paint);
+            return 0;
+        }
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+        case WM_MOUSELEAVE:
+            if (pane == Pane::Top && OnTopViewMouse(message, wParam, PointOf(lParam))) return 0;
+            break;
+        default:
+            break;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+bool PreviewWindow::OnTopViewMouse(UINT message, WPARAM wParam, scene::Vec at) {
+    switch (message) {
+        case WM_MOUSEWHEEL: {
+            const double steps = GET_WHEEL_DELTA_WPARAM(wParam) / double{WHEEL_DELTA};
+            if (steps == 0) return true;
+            state_ = scene::ZoomAbout(state_, at, steps);
+            break;
+        }
+        case WM_LBUTTONDOWN:
+            dragFrom_ = at;
+            ::SetCapture(topView_);
+            ::SetCursor(::LoadCursorW(nullptr, IDC_SIZEALL));
+            ::SetFocus(topView_);
+            return true;
+        case WM_LBUTTONUP:
+            dragFrom_.reset();
+            ::ReleaseCapture();
+            return true;
+        case WM_LBUTTONDBLCLK:
+            state_ = {};
+            break;
+        case WM_MOUSEMOVE:
+            if (dragFrom_) {
+                state_ = scene::PannedBy(state_, at - *dragFrom_);
+                dragFrom_ = at;
+            }
+            if (!cursor_) {
+                // Told when the cursor leaves, to take its place away.
+                TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, topView_, 0};
+                ::TrackMouseEvent(&track);
+            }
+            cursor_ = at;
+            break;
+        case WM_MOUSELEAVE:
+            cursor_.reset();
+            break;
+        default:
+            return false;
+    }
+    Repaint(topView_);
+    return true;
+}
+
+}  // namespace win32
