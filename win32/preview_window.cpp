@@ -263,7 +263,8 @@ void PreviewWindow::Lay() {
     const int width = client.right - 2 * margin;
     const int line = font_->LineHeight();
     int bottom = client.bottom - margin;
-    if (::IsWindowVisible(problems_)) {
+    // Its own style, not IsWindowVisible: the preview itself may still be hidden.
+    if ((::GetWindowLongPtrW(problems_, GWL_STYLE) & WS_VISIBLE) != 0) {
         const auto rows =
             std::min<LRESULT>(::SendMessageW(problems_, LB_GETCOUNT, 0, 0), kMaxProblemRows);
         const auto rowHeight = ::SendMessageW(problems_, LB_GETITEMHEIGHT, 0, 0);

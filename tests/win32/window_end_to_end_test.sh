@@ -151,6 +151,36 @@ if [ -n "$read_only" ]; then
     if [ -n "${CONTOUR_PRIVATE_MOUNTS:-}" ]; then umount "$desktop"; else chmod u+w "$desktop"; fi
 fi
 
+# Waits until `probe $1` succeeds and prints something matching $2; leaves the output in probe.txt.
+await_probe() {
+    for _ in $(seq 100); do
+        probe "$1" > probe.txt 2> /dev/null && { [ -z "$2" ] || grep -q -- "$2" probe.txt; } &&
+            return 0
+        sleep 0.1
+    done
+    fail "window_probe $1 never showed $2: $(cat probe.txt)"
+}
+
+# A word given twice on line 2 of the G-code box; the box's context menu opens the preview,
+# which lists the line. A click on it puts the caret at the line's start (after "O2017" CR LF)
+# in the box; the fix typed there clears the list once typing pauses.
+read -r box_x box_y < <(xwininfo -id "$window" | awk '/Absolute upper-left X:/ {x = $4}
+    /Absolute upper-left Y:/ {y = $4} END {print x + 460, y + 340}')
+xdotool mousemove "$box_x" "$box_y" click 1
+xdotool key ctrl+Home Down End
+probe type ' X1'
+xdotool click 3
+await_probe menu ''
+xdotool key Up Return
+await_window '刀路预览' > /dev/null
+await_probe preview '问题：1 个'
+read -r problem_x problem_y < <(probe problem) || fail "no problem listed"
+shoot "$artifacts/windows_preview_problem.png"
+xdotool mousemove "$problem_x" "$problem_y" click 1
+await_probe caret '^7$'
+xdotool key End BackSpace BackSpace BackSpace
+await_probe preview '问题：无'
+
 # Esc closes the window; the program, and the command that started it, end with exit code 0.
 xdotool key Escape
 status=0

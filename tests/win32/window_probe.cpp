@@ -5,6 +5,11 @@
 //   window_probe program        prints the G-code box of the program's window
 //   window_probe fits           prints the window's client size and fails when a control
 //                               reaches beyond it
+//   window_probe caret          prints where the G-code box's caret is, in UTF-16 units
+//   window_probe menu           fails unless a context menu is shown
+//   window_probe preview        prints the texts of the toolpath preview's panel
+//   window_probe problem        prints the screen point "X Y" in the middle of the first line
+//                               of the preview's problem list; fails when it is not shown
 // Texts are printed as UTF-8, byte for byte (CR LF kept). Exits 1 when the window is missing.
 #include <windows.h>
 
@@ -74,14 +79,65 @@ int DialogText(const std::wstring& caption) {
     return 0;
 }
 
-int Program() {
+HWND ProgramBox() {
     const HWND window = ::FindWindowW(kWindowClass, nullptr);
-    if (window == nullptr) return 1;
+    if (window == nullptr) return nullptr;
     for (const HWND child : Children(window)) {
         if (IsClass(child, L"Edit") && (::GetWindowLongW(child, GWL_STYLE) & ES_MULTILINE) != 0) {
-            Print(TextOf(child));
-            return 0;
+            return child;
         }
+    }
+    return nullptr;
+}
+
+int Program() {
+    const HWND box = ProgramBox();
+    if (box == nullptr) return 1;
+    Print(TextOf(box));
+    return 0;
+}
+
+int Caret() {
+    const HWND box = ProgramBox();
+    if (box == nullptr) return 1;
+    DWORD start = 0;
+    ::SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+    Print(std::to_wstring(start) + L"\n");
+    return 0;
+}
+
+int Menu() {
+    const HWND menu = ::FindWindowW(L"#32768", nullptr);
+    return menu != nullptr && ::IsWindowVisible(menu) ? 0 : 1;
+}
+
+HWND Preview() {
+    const HWND preview = ::FindWindowW(L"contour-gcode-preview", nullptr);
+    return preview != nullptr && ::IsWindowVisible(preview) ? preview : nullptr;
+}
+
+int PreviewTexts() {
+    const HWND preview = Preview();
+    if (preview == nullptr) return 1;
+    for (const HWND child : Children(preview)) {
+        if (IsClass(child, L"Static")) Print(TextOf(child) + L"\n");
+    }
+    return 0;
+}
+
+int Problem() {
+    const HWND preview = Preview();
+    if (preview == nullptr) return 1;
+    for (const HWND child : Children(preview)) {
+        if (!IsClass(child, L"ListBox") || !::IsWindowVisible(child)) continue;
+        RECT item{};
+        if (::SendMessageW(child, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item)) == LB_ERR) {
+            return 1;
+        }
+        POINT middle{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+        ::ClientToScreen(child, &middle);
+        Print(std::to_wstring(middle.x) + L" " + std::to_wstring(middle.y) + L"\n");
+        return 0;
     }
     return 1;
 }
@@ -118,5 +174,9 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"text") return DialogText(argument);
     if (command == L"program") return Program();
     if (command == L"fits") return Fits();
+    if (command == L"caret") return Caret();
+    if (command == L"menu") return Menu();
+    if (command == L"preview") return PreviewTexts();
+    if (command == L"problem") return Problem();
     return 2;
 }
