@@ -128,8 +128,7 @@ MainWindow::MainWindow(ProgramState& state)
                    programBox_,        generateButton_,    saveButton_};
     for (QWidget* control : focusCycle_) control->installEventFilter(this);
 
-    AddToolpathPreview(*this, *programBox_,
-                       {parameterBoxes_[0], parameterBoxes_[1], parameterBoxes_[4]});
+    AddToolpathPreview(*this, *programBox_, *parameterBoxes_[4]);
     OnMainWindowCreated();
 }
 

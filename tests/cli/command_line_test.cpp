@@ -316,11 +316,13 @@ TEST_F(CommandLineTest, InspectReportsFiguresAndProblems) {
     EXPECT_EQ(clean.status, 0) << clean.err;
     EXPECT_EQ(clean.out,
               "下刀次数：2\n"
-              "最深Z：-1\n"
-              "范围：X 0 至 106，Y 0 至 66，Z -1 至 15\n"
-              "进给长度：694 毫米\n"
-              "快移长度：21 毫米\n"
-              "加工时间：3.47 分钟\n"
+              "最深 Z：-1 mm\n"
+              "X 范围：0 至 106 mm\n"
+              "Y 范围：0 至 66 mm\n"
+              "Z 范围：-1 至 15 mm\n"
+              "进给长度：694 mm\n"
+              "快移长度：21 mm\n"
+              "进给时间：3.47 分钟\n"
               "问题：无\n");
 
     const fs::path broken = work_ / "broken.nc";

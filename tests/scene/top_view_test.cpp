@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <variant>
+
+#include "gcode/contour_generator.h"
+#include "gcode/toolpath.h"
+#include "scene/side_view.h"
+#include "scene/top_view.h"
+#include "support/picture_sampler.h"
+#include "support/scene_probes.h"
+
+namespace {
+
+using scene::Vec;
+
+scene::ToolpathScene SceneOf(const char* program, double toolDiameter) {
+    return scene::BuildToolpathScene(gcode::ReadToolpath(program).moves,
+                                     toolDiameter > 0 ? std::optional(toolDiameter) : std::nullopt);
+}
+
+bool HasLabel(const scene::Picture& picture, const std::string& text) {
+    return std::any_of(picture.labels.begin(), picture.labels.end(),
+                       [&](const scene::Label& label) { return label.text == text; });
+}
+
+void ExpectNear(Vec a, Vec b) {
+    EXPECT_NEAR(a.x, b.x, 1e-9);
+    EXPECT_NEAR(a.y, b.y, 1e-9);
+}
+
+TEST(ToolpathScene, SquareReferenceProgram) {
+    const scene::ToolpathScene built = SceneOf(kSquareReferenceProgram, 6);
+    ASSERT_EQ(built.cuts.size(), 1u);  // two passes, one outline
+    EXPECT_EQ(built.cuts[0].depth, -1);
+    const Vec corners[] = {{0, 0}, {0, 66}, {106, 66}, {106, 0}, {0, 0}};
+    ASSERT_EQ(built.cuts[0].path.segments.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(built.cuts[0].path.segments[i].from, corners[i]);
+        EXPECT_EQ(built.cuts[0].path.segments[i].to, corners[i + 1]);
+    }
+    EXPECT_EQ(built.depths->shallowest, -0.5);
+    EXPECT_EQ(built.depths->deepest, -1);
+    ASSERT_TRUE(built.part.has_value());
+    EXPECT_EQ(built.part->bounds, (scene::Box{{3, 3}, {103, 63}}));
+    EXPECT_EQ(built.toolCentre, (scene::Box{{0, 0}, {106, 66}}));
+    EXPECT_EQ(built.bounds, (scene::Box{{-3, -3}, {109, 69}}));
+    EXPECT_EQ(built.start, Vec(0, 0));
+    ExpectNear(built.arrow->at, {0, 33});
+    ExpectNear(built.arrow->direction, {0, 1});
+    const std::vector<Vec> profile = {{0, 0},     {0, 5},   {0, -0.5}, {344, -0.5},
+                                      {344, -1}, {688, -1}, {688, 5},  {688, 15}};
+    EXPECT_EQ(built.profile, profile);
+}
+
+TEST(ToolpathScene, TheDeepestProgramIsOnePath) {
+    const auto outcome = gcode::GenerateContourProgram({"100", "60", "5000", "0.5", "6", "10"});
+    const scene::ToolpathScene built =
+        SceneOf(std::get<gcode::ContourProgram>(outcome).text.c_str(), 6);
+    ASSERT_EQ(built.cuts.size(), 1u);  // 10,000 passes
+    EXPECT_EQ(built.cuts[0].depth, -5000);
+    EXPECT_EQ(built.part->bounds, (scene::Box{{3, 3}, {103, 63}}));
+}
+
+TEST(ToolpathScene, NothingToDraw) {
+    const scene::ToolpathScene empty = scene::BuildToolpathScene({}, 6.0);
+    EXPECT_FALSE(empty.bounds.has_value());
+    EXPECT_TRUE(empty.cuts.empty());
+    EXPECT_TRUE(scene::TopViewPicture(empty, {300, 200}, {}, std::nullopt).shapes.empty());
+    // A path that never closes leaves no part to show, but its band: a ramp and a flat cut.
+    const scene::ToolpathScene open = SceneOf("G1 X10 Y0 Z-1 F100\nG1 X20\nM30", 6);
+    EXPECT_FALSE(open.part.has_value());
+    EXPECT_EQ(open.cuts.size(), 2u);
+    EXPECT_EQ(open.bounds, (scene::Box{{-3, -3}, {23, 3}}));
+}
+
+// Every probe of the shared table, on the picture the scene gives: the colour a painter must
+// show there.
+TEST(TopViewPicture, ShowsWhatTheProbesExpect) {
+    for (const ScenePoint& probe : SceneProbes()) {
+        SCOPED_TRACE(probe.what);
+        const scene::ToolpathScene built = SceneOf(probe.program, probe.toolDiameter);
+        const scene::Size size{656, 400};
+        const scene::ViewTransform view = scene::FitTransform(*built.bounds, size);
+        const scene::Picture picture = scene::TopViewPicture(built, size, view, std::nullopt);
+        const scene::Colour expected = ExpectedColour(probe.shows, *built.depths);
+        const scene::Colour shown = ColourAt(picture, view.ToPixels(probe.at));
+        EXPECT_EQ(shown, expected) << int(shown.red) << " " << int(shown.green) << " "
+                                   << int(shown.blue);
+    }
+}
+
+TEST(TopViewPicture, ContractExample) {
+    const scene::ToolpathScene built = SceneOf(kSquareReferenceProgram, 6);
+    const scene::ViewTransform view = scene::FitTransform(*built.bounds, {656, 400});
+    EXPECT_EQ(view.scale, 4);
+    EXPECT_EQ(view.ToPixels({0, 0}), Vec(116, 322));
+    const scene::Picture picture = scene::TopViewPicture(built, {656, 400}, view, std::nullopt);
+    for (const char* text : {"零件 100 mm", "零件 60 mm", "刀心 106 mm", "刀心 66 mm", "20 mm"}) {
+        EXPECT_TRUE(HasLabel(picture, text)) << text;
+    }
+    const auto part = std::find_if(picture.shapes.begin(), picture.shapes.end(),
+                                   [](const scene::Shape& shape) { return shape.fill.has_value(); });
+    ASSERT_NE(part, picture.shapes.end());
+    EXPECT_EQ(part->fill, scene::palette::kPartFill);
+    EXPECT_EQ(part->path.bounds, (scene::Box{{128, 70}, {528, 310}}));
+    // The band: the cut path as wide as the tool, 6 mm at 4 pixels per mm.
+    EXPECT_TRUE(std::any_of(picture.shapes.begin(), picture.shapes.end(),
+                            [](const scene::Shape& shape) {
+                                return shape.pen && shape.pen->colour == scene::palette::kToolBand &&
+                                       shape.pen->width == 24;
+                            }));
+}
+
+// The dimensions measure the part the path leaves, whatever its corners, and the scale bar's
+// step follows the zoom.
+TEST(TopViewPicture, DimensionsAndScale) {
+    struct Case {
+        const char* program;
+        double zoom;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {kArcReferenceProgram, 1, {"零件 100 mm", "零件 60 mm", "刀心 106 mm", "刀心 66 mm", "20 mm"}},
+        {kCircleProgram, 1, {"零件 34 mm", "刀心 40 mm", "10 mm"}},
+        {kSquareReferenceProgram, 10, {"2 mm"}},
+        {kSquareReferenceProgram, 0.1, {"200 mm"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        const scene::ToolpathScene built = SceneOf(c.program, 6);
+        const scene::Size size{656, 400};
+        const scene::ViewTransform view =
+            scene::Apply(scene::FitTransform(*built.bounds, size), {c.zoom, {}});
+        const scene::Picture picture = scene::TopViewPicture(built, size, view, std::nullopt);
+        for (const std::string& text : c.labels) EXPECT_TRUE(HasLabel(picture, text)) << text;
+    }
+}
+
+TEST(TopViewPicture, CursorReadsInMillimetres) {
+    const scene::ToolpathScene built = SceneOf(kSquareReferenceProgram, 6);
+    const scene::ViewTransform view = scene::FitTransform(*built.bounds, {656, 400});
+    EXPECT_TRUE(HasLabel(scene::TopViewPicture(built, {656, 400}, view, Vec{126, 302}),
+                         "X 2.5  Y 5 mm"));
+    EXPECT_EQ(scene::CursorText({-0.0001, 1234.5678}), "X 0  Y 1234.568 mm");
+}
+
+TEST(SideViewPicture, ContractExample) {
+    const scene::ToolpathScene built = SceneOf(kSquareReferenceProgram, 6);
+    const scene::Picture picture = scene::SideViewPicture(built, {600, 100});
+    EXPECT_TRUE(HasLabel(picture, "Z0"));
+    EXPECT_TRUE(HasLabel(picture, "Z-1"));
+    const scene::Shape& profile = picture.shapes.back();
+    EXPECT_EQ(profile.path.bounds.min.x, 64);
+    EXPECT_EQ(profile.path.bounds.max.x, 592);
+    // Retracts above the quarter run off the top edge, a little beyond it.
+    EXPECT_NEAR(profile.path.bounds.max.y, 92, 1e-9);
+    EXPECT_LT(profile.path.bounds.min.y, 8);
+}
+
+// The side view of the deepest program draws at most four points per pixel column.
+TEST(SideViewPicture, ALongProfileCostsAFewPointsPerColumn) {
+    const auto outcome = gcode::GenerateContourProgram({"100", "60", "5000", "0.5", "6", "10"});
+    const scene::ToolpathScene built =
+        SceneOf(std::get<gcode::ContourProgram>(outcome).text.c_str(), 6);
+    EXPECT_GT(built.profile.size(), 20000u);
+    const scene::Picture picture = scene::SideViewPicture(built, {600, 100});
+    EXPECT_LE(picture.shapes.back().path.segments.size(), 4u * 600);
+}
+
+}  // namespace
