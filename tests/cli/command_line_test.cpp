@@ -339,6 +339,24 @@ TEST_F(CommandLineTest, InspectReportsFiguresAndProblems) {
     EXPECT_EQ(Run({"--inspect", work_.string()}).status, 5);
 }
 
+// The manual shows the report as the command prints it, line for line.
+TEST_F(CommandLineTest, ManualShowsTheReportAsPrinted) {
+    const fs::path good = work_ / "good.nc";
+    Put(good, kSquareReferenceProgram);
+    const Outcome report = Run({"--inspect", good.string()});
+    std::string manual = Contents(CONTOUR_MANUAL);
+    for (std::size_t at = manual.find("\\-"); at != std::string::npos;
+         at = manual.find("\\-", at)) {
+        manual.erase(at, 1);  // troff writes a minus as \-
+    }
+    std::size_t from = 0;
+    for (std::size_t end = report.out.find('\n'); end != std::string::npos;
+         from = end + 1, end = report.out.find('\n', from)) {
+        const std::string line = report.out.substr(from, end - from + 1);
+        EXPECT_NE(manual.find("\n" + line), std::string::npos) << line;
+    }
+}
+
 // A file larger than the memory the command may have: the report says it cannot be read.
 TEST_F(CommandLineTest, InspectingMoreThanTheMemoryFailsAsAReadFailure) {
     const std::string limited = "ulimit -v 200000; ";  // KiB
