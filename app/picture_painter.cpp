@@ -48,20 +48,30 @@ QRectF PlacedText(const QFontMetricsF& metrics, const scene::Label& label, const
     switch (label.anchor) {
         case scene::Anchor::TopLeft:
         case scene::Anchor::Left:
-        case scene::Anchor::BottomLeft: break;
+        case scene::Anchor::BottomLeft:
+            break;
         case scene::Anchor::Top:
         case scene::Anchor::Centre:
-        case scene::Anchor::Bottom: x -= size.width() / 2; break;
-        default: x -= size.width(); break;
+        case scene::Anchor::Bottom:
+            x -= size.width() / 2;
+            break;
+        default:
+            x -= size.width();
+            break;
     }
     switch (label.anchor) {
         case scene::Anchor::TopLeft:
         case scene::Anchor::Top:
-        case scene::Anchor::TopRight: break;
+        case scene::Anchor::TopRight:
+            break;
         case scene::Anchor::Left:
         case scene::Anchor::Centre:
-        case scene::Anchor::Right: y -= size.height() / 2; break;
-        default: y -= size.height(); break;
+        case scene::Anchor::Right:
+            y -= size.height() / 2;
+            break;
+        default:
+            y -= size.height();
+            break;
     }
     return {QPointF(x, y), size};
 }
@@ -74,8 +84,7 @@ void PaintPicture(QPainter& painter, const scene::Picture& picture, const QRectF
     for (const scene::Shape& shape : picture.shapes) {
         if (shape.pen) {
             QPen pen(ToQColor(shape.pen->colour), shape.pen->width,
-                     shape.pen->dashed ? Qt::DashLine : Qt::SolidLine, Qt::RoundCap,
-                     Qt::RoundJoin);
+                     shape.pen->dashed ? Qt::DashLine : Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
             painter.setPen(pen);
         } else {
             painter.setPen(Qt::NoPen);

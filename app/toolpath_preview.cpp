@@ -232,7 +232,8 @@ void ToolpathPreview::ListProblems(std::span<const gcode::Problem> problems) {
     problems_->setVisible(!problems.empty());
     if (!problems.empty()) {
         const int rows = std::min(problems_->count(), kMaxProblemRows);
-        problems_->setFixedHeight(rows * problems_->sizeHintForRow(0) + 2 * problems_->frameWidth());
+        problems_->setFixedHeight(rows * problems_->sizeHintForRow(0) +
+                                  2 * problems_->frameWidth());
     }
 }
 

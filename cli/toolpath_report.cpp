@@ -7,7 +7,8 @@ namespace cli {
 
 std::string ToolpathReport(const gcode::Toolpath& toolpath) {
     std::string report;
-    for (const gcode::FigureLine& line : gcode::FigureLines(gcode::MeasureToolpath(toolpath.moves))) {
+    for (const gcode::FigureLine& line :
+         gcode::FigureLines(gcode::MeasureToolpath(toolpath.moves))) {
         report += line.Text() + "\n";
     }
     report += gcode::ProblemsLine(toolpath.problems.size()) + "\n";

@@ -20,12 +20,24 @@ Colour FromHsv(double hue, double saturation, double value) {
     double g = 0;
     double b = 0;
     switch (static_cast<int>(sector)) {
-        case 0: r = chroma, g = x; break;
-        case 1: r = x, g = chroma; break;
-        case 2: g = chroma, b = x; break;
-        case 3: g = x, b = chroma; break;
-        case 4: r = x, b = chroma; break;
-        default: r = chroma, b = x; break;
+        case 0:
+            r = chroma, g = x;
+            break;
+        case 1:
+            r = x, g = chroma;
+            break;
+        case 2:
+            g = chroma, b = x;
+            break;
+        case 3:
+            g = x, b = chroma;
+            break;
+        case 4:
+            r = x, b = chroma;
+            break;
+        default:
+            r = chroma, b = x;
+            break;
     }
     const double m = value - chroma;
     return {Channel((r + m) * 255), Channel((g + m) * 255), Channel((b + m) * 255), 255};

@@ -71,8 +71,8 @@ Box SegmentBounds(const Segment& segment) {
 }
 
 void AddSegment(Path& path, const Segment& segment) {
-    path.bounds = path.segments.empty() ? SegmentBounds(segment)
-                                        : Unite(path.bounds, SegmentBounds(segment));
+    path.bounds =
+        path.segments.empty() ? SegmentBounds(segment) : Unite(path.bounds, SegmentBounds(segment));
     path.segments.push_back(segment);
 }
 
@@ -108,8 +108,8 @@ Path Mapped(const Path& path, Vec origin, double scale, double ySign) {
         if (segment.arc) {
             const Arc& arc = *segment.arc;
             // Flipping Y mirrors every angle.
-            out.arc = Arc{map(arc.centre), arc.radius * scale, arc.startAngle * ySign,
-                          arc.sweep * ySign};
+            out.arc =
+                Arc{map(arc.centre), arc.radius * scale, arc.startAngle * ySign, arc.sweep * ySign};
         }
         mapped.segments.push_back(out);
     }

@@ -39,7 +39,8 @@ std::optional<Segment> Moved(const Segment& segment, double by) {
     // The centre of a counter-clockwise arc lies on its left.
     arc.radius += arc.sweep > 0 ? -by : by;
     if (arc.radius <= kSame) return std::nullopt;
-    const Vec start = arc.centre + Vec{std::cos(arc.startAngle), std::sin(arc.startAngle)} * arc.radius;
+    const Vec start =
+        arc.centre + Vec{std::cos(arc.startAngle), std::sin(arc.startAngle)} * arc.radius;
     const double end = arc.startAngle + arc.sweep;
     return Segment{start, arc.centre + Vec{std::cos(end), std::sin(end)} * arc.radius, arc};
 }

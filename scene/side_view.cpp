@@ -60,8 +60,8 @@ Picture SideViewPicture(const ToolpathScene& scene, Size viewport) {
         bottom = scene.depths->deepest;
         top = std::max(scene.depths->shallowest, 0.0);
     } else {
-        const auto [low, high] = std::minmax_element(
-            profile.begin(), profile.end(), [](Vec a, Vec b) { return a.y < b.y; });
+        const auto [low, high] = std::minmax_element(profile.begin(), profile.end(),
+                                                     [](Vec a, Vec b) { return a.y < b.y; });
         bottom = low->y;
         top = high->y;
     }
@@ -79,8 +79,11 @@ Picture SideViewPicture(const ToolpathScene& scene, Size viewport) {
     };
 
     for (const double z : {top, bottom}) {
-        picture.labels.push_back({DepthText(z), {kLabelColumn, toPixels({0, z}).y}, Anchor::Right,
-                                  palette::kProfile, std::nullopt});
+        picture.labels.push_back({DepthText(z),
+                                  {kLabelColumn, toPixels({0, z}).y},
+                                  Anchor::Right,
+                                  palette::kProfile,
+                                  std::nullopt});
     }
     if (bottom < 0 && top >= 0) {  // the top of the stock
         const double y = toPixels({0, 0}).y;
@@ -108,13 +111,18 @@ Picture LegendPicture(const ToolpathScene& scene, Size viewport) {
             const double t = (i + 0.5) / kSteps;
             const double x = kBarLeft + kBarWidth * i / kSteps;
             picture.shapes.push_back(
-                {Polygon({{x, kRow - 6}, {x + kBarWidth / kSteps + 0.5, kRow - 6},
-                          {x + kBarWidth / kSteps + 0.5, kRow + 6}, {x, kRow + 6}}),
+                {Polygon({{x, kRow - 6},
+                          {x + kBarWidth / kSteps + 0.5, kRow - 6},
+                          {x + kBarWidth / kSteps + 0.5, kRow + 6},
+                          {x, kRow + 6}}),
                  DepthColour(range.shallowest + t * (range.deepest - range.shallowest), range),
                  std::nullopt});
         }
-        picture.labels.push_back({DepthText(range.shallowest), {kBarLeft - 6, kRow}, Anchor::Right,
-                                  palette::kText, std::nullopt});
+        picture.labels.push_back({DepthText(range.shallowest),
+                                  {kBarLeft - 6, kRow},
+                                  Anchor::Right,
+                                  palette::kText,
+                                  std::nullopt});
         picture.labels.push_back({DepthText(range.deepest) + "  切削深度：浅 → 深",
                                   {kBarLeft + kBarWidth + 6, kRow},
                                   Anchor::Left,

@@ -163,8 +163,11 @@ Picture TopViewPicture(const ToolpathScene& scene, Size viewport, const ViewTran
     AddDimensions(picture, scene, view);
     AddScaleBar(picture, viewport, view);
     if (cursor) {
-        picture.labels.push_back({CursorText(view.ToMillimetres(*cursor)), {8, 8},
-                                  Anchor::TopLeft, palette::kText, palette::kTextBacking});
+        picture.labels.push_back({CursorText(view.ToMillimetres(*cursor)),
+                                  {8, 8},
+                                  Anchor::TopLeft,
+                                  palette::kText,
+                                  palette::kTextBacking});
     }
     return picture;
 }
@@ -172,7 +175,10 @@ Picture TopViewPicture(const ToolpathScene& scene, Size viewport, const ViewTran
 Picture HintPicture(Size viewport, const std::string& hint) {
     return {palette::kBackground,
             {},
-            {{hint, {viewport.width / 2, viewport.height / 2}, Anchor::Centre, palette::kGuide,
+            {{hint,
+              {viewport.width / 2, viewport.height / 2},
+              Anchor::Centre,
+              palette::kGuide,
               std::nullopt}}};
 }
 

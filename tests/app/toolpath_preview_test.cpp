@@ -81,7 +81,8 @@ class ToolpathPreviewTest : public QObject, public FormUnderTest {
     // The figures panel's lines, column after column.
     QString FiguresText() {
         QStringList lines;
-        for (const QLabel* column : Preview()->findChild<QWidget*>("数据")->findChildren<QLabel*>()) {
+        for (const QLabel* column :
+             Preview()->findChild<QWidget*>("数据")->findChildren<QLabel*>()) {
             if (!column->text().isEmpty()) lines << column->text();
         }
         return lines.join(u'\n');
@@ -320,12 +321,12 @@ class ToolpathPreviewTest : public QObject, public FormUnderTest {
         const scene::ViewTransform toView = view->Transform();
         // The band's box, -3..109 by -3..69, fills the room the margins leave on one side.
         const scene::Margins margins;
-        const QRectF box = QRectF(ToQPoint(toView.ToPixels({-3, 69})),
-                                  ToQPoint(toView.ToPixels({109, -3})));
-        const double sideGap = std::min(box.left() - margins.left,
-                                        view->width() - margins.right - box.right());
-        const double endGap = std::min(box.top() - margins.top,
-                                       view->height() - margins.bottom - box.bottom());
+        const QRectF box =
+            QRectF(ToQPoint(toView.ToPixels({-3, 69})), ToQPoint(toView.ToPixels({109, -3})));
+        const double sideGap =
+            std::min(box.left() - margins.left, view->width() - margins.right - box.right());
+        const double endGap =
+            std::min(box.top() - margins.top, view->height() - margins.bottom - box.bottom());
         QVERIFY(sideGap >= -0.01 && endGap >= -0.01);
         QVERIFY(std::abs(std::min(sideGap, endGap)) < 0.01);
         QCOMPARE(toView.ToPixels({0, 10}).x, toView.ToPixels({0, 0}).x);
@@ -354,11 +355,11 @@ class ToolpathPreviewTest : public QObject, public FormUnderTest {
         const QColor expected = ToQColor(ExpectedColour(probe.shows, *built.depths));
         const QColor shown = image.pixelColor(pixel.toPoint());
         QVERIFY2(Near(shown, expected) || ColourAround(image, pixel, expected),
-                 qPrintable(QString("shows %1 where %2 is expected")
-                                .arg(shown.name(), expected.name())));
+                 qPrintable(
+                     QString("shows %1 where %2 is expected").arg(shown.name(), expected.name())));
         if (probe.shows == Shows::ShallowestCut) {
-            QVERIFY(!ColourAround(image, pixel, ToQColor(ExpectedColour(Shows::DeepestCut,
-                                                                        *built.depths))));
+            QVERIFY(!ColourAround(image, pixel,
+                                  ToQColor(ExpectedColour(Shows::DeepestCut, *built.depths))));
         }
     }
 

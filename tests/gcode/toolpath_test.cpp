@@ -386,8 +386,9 @@ TEST(FigureLines, LengthsReadAsAnOperatorWritesThem) {
     const struct {
         double value;
         const char* text;
-    } cases[] = {{3.4700001, "3.47"}, {106, "106"},        {-0.5, "-0.5"},
-                 {-0.0001, "0"},      {2.0004, "2"},        {3221819.09, "3221819.09"},
+    } cases[] = {{3.4700001, "3.47"}, {106, "106"},
+                 {-0.5, "-0.5"},      {-0.0001, "0"},
+                 {2.0004, "2"},       {3221819.09, "3221819.09"},
                  {0.0005, "0.001"},   {-1234.5678, "-1234.568"}};
     for (const auto& c : cases) EXPECT_EQ(LengthText(c.value), c.text) << c.value;
 }

@@ -1,10 +1,11 @@
+#include "scene/geometry.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
 #include "scene/colour.h"
-#include "scene/geometry.h"
 #include "scene/part_outline.h"
 #include "scene/view.h"
 
@@ -140,7 +141,8 @@ TEST(ViewTransform, ScaleStepsAreOneTwoFive) {
     const struct {
         double pixelsPerMillimetre;
         double step;
-    } cases[] = {{4, 20}, {6, 10}, {60, 1}, {61, 1}, {100, 1}, {200, 0.5}, {0.5, 200}, {0.06, 1000}};
+    } cases[] = {{4, 20},  {6, 10},    {60, 1},    {61, 1},
+                 {100, 1}, {200, 0.5}, {0.5, 200}, {0.06, 1000}};
     for (const auto& c : cases) {
         EXPECT_EQ(scene::ScaleStep(c.pixelsPerMillimetre, 60), c.step) << c.pixelsPerMillimetre;
     }

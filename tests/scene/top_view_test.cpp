@@ -1,3 +1,5 @@
+#include "scene/top_view.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include "gcode/contour_generator.h"
 #include "gcode/toolpath.h"
 #include "scene/side_view.h"
-#include "scene/top_view.h"
 #include "support/picture_sampler.h"
 #include "support/scene_probes.h"
 
@@ -49,7 +50,7 @@ TEST(ToolpathScene, SquareReferenceProgram) {
     EXPECT_EQ(built.start, Vec(0, 0));
     ExpectNear(built.arrow->at, {0, 33});
     ExpectNear(built.arrow->direction, {0, 1});
-    const std::vector<Vec> profile = {{0, 0},     {0, 5},   {0, -0.5}, {344, -0.5},
+    const std::vector<Vec> profile = {{0, 0},    {0, 5},    {0, -0.5}, {344, -0.5},
                                       {344, -1}, {688, -1}, {688, 5},  {688, 15}};
     EXPECT_EQ(built.profile, profile);
 }
@@ -86,8 +87,8 @@ TEST(TopViewPicture, ShowsWhatTheProbesExpect) {
         const scene::Picture picture = scene::TopViewPicture(built, size, view, std::nullopt);
         const scene::Colour expected = ExpectedColour(probe.shows, *built.depths);
         const scene::Colour shown = ColourAt(picture, view.ToPixels(probe.at));
-        EXPECT_EQ(shown, expected) << int(shown.red) << " " << int(shown.green) << " "
-                                   << int(shown.blue);
+        EXPECT_EQ(shown, expected)
+            << int(shown.red) << " " << int(shown.green) << " " << int(shown.blue);
     }
 }
 
@@ -100,17 +101,18 @@ TEST(TopViewPicture, ContractExample) {
     for (const char* text : {"零件 100 mm", "零件 60 mm", "刀心 106 mm", "刀心 66 mm", "20 mm"}) {
         EXPECT_TRUE(HasLabel(picture, text)) << text;
     }
-    const auto part = std::find_if(picture.shapes.begin(), picture.shapes.end(),
-                                   [](const scene::Shape& shape) { return shape.fill.has_value(); });
+    const auto part =
+        std::find_if(picture.shapes.begin(), picture.shapes.end(),
+                     [](const scene::Shape& shape) { return shape.fill.has_value(); });
     ASSERT_NE(part, picture.shapes.end());
     EXPECT_EQ(part->fill, scene::palette::kPartFill);
     EXPECT_EQ(part->path.bounds, (scene::Box{{128, 70}, {528, 310}}));
     // The band: the cut path as wide as the tool, 6 mm at 4 pixels per mm.
-    EXPECT_TRUE(std::any_of(picture.shapes.begin(), picture.shapes.end(),
-                            [](const scene::Shape& shape) {
-                                return shape.pen && shape.pen->colour == scene::palette::kToolBand &&
-                                       shape.pen->width == 24;
-                            }));
+    EXPECT_TRUE(
+        std::any_of(picture.shapes.begin(), picture.shapes.end(), [](const scene::Shape& shape) {
+            return shape.pen && shape.pen->colour == scene::palette::kToolBand &&
+                   shape.pen->width == 24;
+        }));
 }
 
 // The dimensions measure the part the path leaves, whatever its corners, and the scale bar's
@@ -122,7 +124,9 @@ TEST(TopViewPicture, DimensionsAndScale) {
         std::vector<std::string> labels;
     };
     const Case cases[] = {
-        {kArcReferenceProgram, 1, {"零件 100 mm", "零件 60 mm", "刀心 106 mm", "刀心 66 mm", "20 mm"}},
+        {kArcReferenceProgram,
+         1,
+         {"零件 100 mm", "零件 60 mm", "刀心 106 mm", "刀心 66 mm", "20 mm"}},
         {kCircleProgram, 1, {"零件 34 mm", "刀心 40 mm", "10 mm"}},
         {kSquareReferenceProgram, 10, {"2 mm"}},
         {kSquareReferenceProgram, 0.1, {"200 mm"}},
@@ -141,8 +145,8 @@ TEST(TopViewPicture, DimensionsAndScale) {
 TEST(TopViewPicture, CursorReadsInMillimetres) {
     const scene::ToolpathScene built = SceneOf(kSquareReferenceProgram, 6);
     const scene::ViewTransform view = scene::FitTransform(*built.bounds, {656, 400});
-    EXPECT_TRUE(HasLabel(scene::TopViewPicture(built, {656, 400}, view, Vec{126, 302}),
-                         "X 2.5  Y 5 mm"));
+    EXPECT_TRUE(
+        HasLabel(scene::TopViewPicture(built, {656, 400}, view, Vec{126, 302}), "X 2.5  Y 5 mm"));
     EXPECT_EQ(scene::CursorText({-0.0001, 1234.5678}), "X 0  Y 1234.568 mm");
 }
 

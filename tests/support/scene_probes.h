@@ -25,12 +25,12 @@ inline constexpr char kLShapedProgram[] =
 inline constexpr char kCircleProgram[] = "G00 X0 Y0\nG01 Z-1 F100\nG02 X0 Y0 I20 J0\nG00 Z5\nM30\n";
 
 enum class Shows {
-    DeepestCut,      // the path in the deepest cut's colour
-    ShallowestCut,   // the path in the shallowest cut's colour
-    Background,      // nothing: outside the band and the part
-    ToolBand,        // the band the tool sweeps, over the background
-    Part,            // the part as the tool leaves it
-    Origin,          // the origin marker
+    DeepestCut,     // the path in the deepest cut's colour
+    ShallowestCut,  // the path in the shallowest cut's colour
+    Background,     // nothing: outside the band and the part
+    ToolBand,       // the band the tool sweeps, over the background
+    Part,           // the part as the tool leaves it
+    Origin,         // the origin marker
 };
 
 struct ScenePoint {
@@ -69,7 +69,10 @@ inline std::vector<ScenePoint> SceneProbes() {
         {"arcs: the part's corner is rounded", arcs, 6, {4.6, 4.6}, Shows::ToolBand},
         {"arcs: inside the part's round corner", arcs, 6, {13 - e + 1, 13 - e + 1}, Shows::Part},
         {"arcs: band just outside it", arcs, 6, {13 - e - 1, 13 - e - 1}, Shows::ToolBand},
-        {"arcs: band across the path at the corner", arcs, 6, {13 - d - 1, 53 + d + 1},
+        {"arcs: band across the path at the corner",
+         arcs,
+         6,
+         {13 - d - 1, 53 + d + 1},
          Shows::ToolBand},
         {"two passes: shared by both", kTwoOutlinesProgram, 0, {15, 0}, Shows::DeepestCut},
         {"two passes: the first only", kTwoOutlinesProgram, 0, {50, 50}, Shows::ShallowestCut},
@@ -90,13 +93,18 @@ inline std::vector<ScenePoint> SceneProbes() {
 // The colour a probe's point shows, given the depths the program's cuts span.
 inline scene::Colour ExpectedColour(Shows shows, const scene::DepthRange& depths) {
     switch (shows) {
-        case Shows::DeepestCut: return scene::DepthColour(depths.deepest, depths);
-        case Shows::ShallowestCut: return scene::DepthColour(depths.shallowest, depths);
-        case Shows::Background: return scene::palette::kBackground;
+        case Shows::DeepestCut:
+            return scene::DepthColour(depths.deepest, depths);
+        case Shows::ShallowestCut:
+            return scene::DepthColour(depths.shallowest, depths);
+        case Shows::Background:
+            return scene::palette::kBackground;
         case Shows::ToolBand:
             return scene::Over(scene::palette::kToolBand, scene::palette::kBackground);
-        case Shows::Part: return scene::palette::kPartFill;
-        case Shows::Origin: return scene::palette::kOrigin;
+        case Shows::Part:
+            return scene::palette::kPartFill;
+        case Shows::Origin:
+            return scene::palette::kOrigin;
     }
     return {};
 }
