@@ -20,8 +20,8 @@
 #include "app/screen_centring.h"
 #include "app/text_codec.h"
 #include "app/toolpath_views.h"
+#include "gcode/contour_generator.h"
 #include "gcode/figure_lines.h"
-#include "gcode/numeric_text.h"
 #include "scene/toolpath_scene.h"
 
 namespace app {
@@ -42,8 +42,7 @@ constexpr int kFigureColumns = 3;
 
 // The tool's diameter as the generator reads its box: whole millimetres; none unless positive.
 std::optional<double> ToolDiameter(const QLineEdit& box) {
-    const auto diameter =
-        static_cast<double>(gcode::TruncateToInteger(gcode::TextToNumber(ToText(box.text()))));
+    const auto diameter = static_cast<double>(gcode::WholeMillimetres(ToText(box.text())));
     if (diameter <= 0) return std::nullopt;
     return diameter;
 }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -43,7 +44,7 @@ void NumberToTextOn(benchmark::State& state, const std::vector<double>& values) 
     char buffer[gcode::kNumberTextRoom];
     for (auto _ : state) {
         for (const double v : values) {
-            benchmark::DoNotOptimize(gcode::WriteNumberText(v, buffer));
+            benchmark::DoNotOptimize(gcode::WriteNumberText(v, buffer, std::end(buffer)));
             benchmark::ClobberMemory();
         }
     }

@@ -2,8 +2,11 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "cli/exit_status.h"
 #include "cli/utf8_text.h"
 #include "gcode/messages.h"
 
@@ -41,6 +44,24 @@ UsageError ParseErrorHint(const CLI::ParseError& error) {
         return {"--inspect 不能与生成程序的选项同用"};
     }
     return {"参数有误"};
+}
+
+// What each exit status means, in the order of the statuses.
+std::string ExitStatusLines() {
+    const std::pair<int, std::string> meanings[] = {
+        {kDone, "完成（--inspect：程序没有问题）"},
+        {kProblemsFound, "--inspect 发现了问题"},
+        {kUsageError, "用法错误（未知选项、缺少值），或打不开窗口"},
+        {kInputMissing,
+         std::string(gcode::kMissingInputMessage) + "（长、宽、高、下刀或刀直径为空或没给）"},
+        {kTooManyPasses, gcode::TooManyPassesMessage()},
+        {kFileFailed, std::string(gcode::kSaveFailedMessage) + "文件（--inspect：读取失败：文件）"},
+    };
+    std::string lines = "退出码：\n";
+    for (const auto& [status, meaning] : meanings) {
+        lines += "  " + std::to_string(status) + "  " + meaning + "\n";
+    }
+    return lines;
 }
 
 }  // namespace
@@ -124,20 +145,8 @@ std::string HelpText() {
                "                     进给与快移长度、加工时间，以及带行号的问题\n"
                "  --help             显示本帮助\n"
                "  --version          显示版本\n"
-               "\n"
-               "退出码：\n"
-               "  0  完成（--inspect：程序没有问题）\n"
-               "  1  --inspect 发现了问题\n"
-               "  2  用法错误（未知选项、缺少值），或打不开窗口\n"
-               "  3  ") +
-           std::string(gcode::kMissingInputMessage) +
-           "（长、宽、高、下刀或刀直径为空或没给）\n"
-           "  4  " +
-           gcode::TooManyPassesMessage() +
-           "\n"
-           "  5  " +
-           std::string(gcode::kSaveFailedMessage) +
-           "文件（--inspect：读取失败：文件）\n"
+               "\n") +
+           ExitStatusLines() +
            "\n"
            "例：\n"
            "  contour-gcode --length 100 --width 60 --depth 1 --tool 6 --radius 10 -o 零件.nc\n";

@@ -1,7 +1,16 @@
+# How tests are built and registered; included only when BUILD_TESTING is on.
+#
 # contour_add_test(NAME SOURCES... LIBS... [LABELS...] [ENV...])
-# Builds one test executable from its own sources, links it against the libraries it tests
-# (never recompiling their sources) and registers it with CTest. A test that hangs fails after
-# CONTOUR_TEST_TIMEOUT seconds instead of holding the run for CTest's default 25 minutes.
+#   One test executable from its own sources, linked against the libraries it tests (never
+#   recompiling their sources) and the test support, registered with CTest.
+# contour_add_script_test(NAME SCRIPT file [ARGS...] [LABELS...] [ENV...] [TIMEOUT seconds]
+#                         [SKIPPABLE])
+#   A bash script as a test: an end-to-end run, a check of a built artifact, or a test program
+#   run under one of the fault wrappers below. SKIPPABLE: exit code 77 means skipped, as the
+#   wrappers exit where they cannot make their fault.
+#
+# Every test has a time limit, so that one that hangs fails instead of holding the run for
+# CTest's default 25 minutes.
 if(CMAKE_CROSSCOMPILING)
     # No GoogleTest is installed for the target: build it from Debian's sources (googletest),
     # which define the same GTest:: targets as the installed package.
@@ -11,6 +20,17 @@ if(CMAKE_CROSSCOMPILING)
 elseif(NOT CONTOUR_FUZZ)  # the fuzz-only build has no GoogleTest tests
     find_package(GTest REQUIRED)
 endif()
+
+# Helpers that exist only for tests, included as "testing/…" so that no test header can be
+# mistaken for one of the program's.
+add_library(test_support INTERFACE)
+add_library(contour::test_support ALIAS test_support)
+target_include_directories(test_support INTERFACE ${PROJECT_SOURCE_DIR}/tests/support)
+
+# The fault wrappers: a test program run in a mount namespace of its own (to fill a small
+# tmpfs) or as an unprivileged user (to meet a read-only folder).
+set(CONTOUR_WITH_PRIVATE_MOUNTS ${PROJECT_SOURCE_DIR}/tests/support/with_private_mounts.sh)
+set(CONTOUR_AS_UNPRIVILEGED ${PROJECT_SOURCE_DIR}/tests/support/as_unprivileged.sh)
 
 # Two minutes is ample for any test; the sanitizers make the longest, a million-value oracle
 # comparison, take one minute alone.
@@ -34,18 +54,34 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
     # The prefix is made once, before the tests, which would otherwise race to make it.
     add_test(NAME wine_prefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init)
     set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix
-                                                ENVIRONMENT "${CONTOUR_TEST_ENV}")
+                         TIMEOUT ${CONTOUR_TEST_TIMEOUT} ENVIRONMENT "${CONTOUR_TEST_ENV}")
 endif()
+
+# What every test shares: labels, time limit, environment, and under wine its prefix.
+function(contour_register_test name labels timeout env)
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${timeout}
+                                            ENVIRONMENT "${env};${CONTOUR_TEST_ENV}")
+    if(CMAKE_CROSSCOMPILING_EMULATOR)
+        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix)
+    endif()
+endfunction()
 
 function(contour_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} contour::test_support)
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${CONTOUR_TEST_TIMEOUT}
-                                            ENVIRONMENT "${ARG_ENV};${CONTOUR_TEST_ENV}")
-    if(CMAKE_CROSSCOMPILING_EMULATOR)
-        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix)
+    contour_register_test(${name} "${ARG_LABELS}" ${CONTOUR_TEST_TIMEOUT} "${ARG_ENV}")
+endfunction()
+
+function(contour_add_script_test name)
+    cmake_parse_arguments(ARG "SKIPPABLE" "SCRIPT;TIMEOUT" "ARGS;LABELS;ENV" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT ${CONTOUR_TEST_TIMEOUT})
     endif()
+    add_test(NAME ${name} COMMAND bash ${ARG_SCRIPT} ${ARG_ARGS})
+    if(ARG_SKIPPABLE)
+        set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+    endif()
+    contour_register_test(${name} "${ARG_LABELS}" ${ARG_TIMEOUT} "${ARG_ENV}")
 endfunction()

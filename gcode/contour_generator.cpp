@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,52 @@ std::uint64_t RoundSignificand(u128 value, bool inexact, int bits, int& scale) {
 }
 
 }  // namespace
+
+std::int32_t TruncateToInteger(double value) {
+    constexpr double kTwoTo63 = 9223372036854775808.0;
+    // The comparisons are false for not-a-number, which therefore takes the -2^63 pattern too.
+    const std::int64_t wide = value >= -kTwoTo63 && value < kTwoTo63
+                                  ? static_cast<std::int64_t>(value)
+                                  : std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(wide)));
+}
+
+std::int32_t WholeMillimetres(std::string_view typed) {
+    return TruncateToInteger(TextToNumber(typed));
+}
+
+float NearestFloat(double value) {
+    if (!std::isfinite(value) || value == 0.0) return static_cast<float>(value);  // exact
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const bool negative = (bits >> 63) != 0;
+    const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    const std::uint64_t significand = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+    const int exponent = (biased == 0 ? 1 : biased) - 1075;  // value = significand * 2^exponent
+    // A float's last bit is worth 2^(e - 23) for a value of 2^e (e >= -126), 2^-149 below.
+    const int top = exponent + BitWidth(significand) - 1;
+    const int unit = std::max(top, -126) - 23;
+    // The bits of the significand below a float's last bit: 29 for a double in the float's
+    // normal range, more below it.
+    const int drop = unit - exponent;
+    assert(drop >= 29);
+    std::uint64_t kept = 0;  // what is left of a value below half the smallest float
+    if (drop < 64) {
+        kept = significand >> drop;
+        const std::uint64_t rest = significand & ((std::uint64_t{1} << drop) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+        if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
+    }
+    // kept has at most 25 bits, so it and its product with a power of two are exact; a carry
+    // past the largest float is an infinity.
+    constexpr int kFloatMaxExponent = 127;
+    if (unit + BitWidth(kept) - 1 > kFloatMaxExponent) {
+        return negative ? -std::numeric_limits<float>::infinity()
+                        : std::numeric_limits<float>::infinity();
+    }
+    const float magnitude = std::ldexp(static_cast<float>(kept), unit);
+    return negative ? -magnitude : magnitude;
+}
 
 double ExtendedQuotient(std::int32_t depth, float step) {
     if (std::isnan(step)) return std::numeric_limits<double>::quiet_NaN();
@@ -64,10 +111,6 @@ namespace {
 // 1 in magnitude, so the depth of every pass lies between 10^-5 and 2^31 in magnitude: its
 // plain text is at most a sign, "0.0000" and 13 digits.
 constexpr std::size_t kMaxDepthTextLength = 1 + 6 + 13;
-
-std::int32_t Millimetres(const Text& text) {
-    return TruncateToInteger(TextToNumber(text));
-}
 
 // Everything of a pass after its Z word; the same for every pass of one generation.
 struct PassShape {
@@ -127,10 +170,10 @@ GenerationOutcome GenerateContourProgram(const ContourParameters& p) {
         if (CompareText(*text, "") == 0) return MissingInput{box};
     }
 
-    const std::int32_t length = Millimetres(p.length);
-    const std::int32_t width = Millimetres(p.width);
-    const std::int32_t depth = Millimetres(p.depth);
-    const auto step = static_cast<float>(TextToNumber(p.stepDown));
+    const std::int32_t length = WholeMillimetres(p.length);
+    const std::int32_t width = WholeMillimetres(p.width);
+    const std::int32_t depth = WholeMillimetres(p.depth);
+    const float step = NearestFloat(TextToNumber(p.stepDown));
     // The quotient is judged before it is cut to 32 bits, which would wrap a huge count into a
     // small one. An infinite or not-a-number quotient (a step of 0) gives no pass.
     const double quotient = ExtendedQuotient(depth, step);
@@ -139,9 +182,9 @@ GenerationOutcome GenerateContourProgram(const ContourParameters& p) {
     }
     const std::int32_t passCount = TruncateToInteger(quotient);
 
-    const std::int32_t toolDiameter = Millimetres(p.toolDiameter);
+    const std::int32_t toolDiameter = WholeMillimetres(p.toolDiameter);
     const std::int32_t toolRadius = TruncateToInteger(TextToNumber(p.toolDiameter) / 2.0);
-    const std::int32_t cornerRadius = Millimetres(p.cornerRadius);
+    const std::int32_t cornerRadius = WholeMillimetres(p.cornerRadius);
 
     // Sums of 32-bit integers are exact in a double and print as whole numbers.
     const double right = static_cast<double>(length) + static_cast<double>(toolDiameter);
@@ -159,10 +202,12 @@ GenerationOutcome GenerateContourProgram(const ContourParameters& p) {
     const std::size_t passRoom = kDepthWord.size() + kMaxDepthTextLength + shape.afterDepth.size();
     Text program(kProgramHeader.size() + shape.returnLine.size() +
                      static_cast<std::size_t>(passes) * passRoom + kProgramFooter.size() +
-                     kPlainNumberTextSlack,
+                     kNumberTextSlack,
                  '\0');
     char* out = program.data();
-    const auto put = [&out](std::string_view piece) {
+    char* const end = program.data() + program.size();
+    const auto put = [&](std::string_view piece) {
+        assert(piece.size() <= static_cast<std::size_t>(end - out));
         std::memcpy(out, piece.data(), piece.size());
         out += piece.size();
     };
@@ -173,7 +218,7 @@ GenerationOutcome GenerateContourProgram(const ContourParameters& p) {
         // still gives a well-formed word.
         const double depthOfPass = static_cast<double>(step) * pass;
         put(kDepthWord);
-        out = WritePlainNumberText(-depthOfPass, out);
+        out = WritePlainNumberText(-depthOfPass, out, end);
         put(shape.afterDepth);
     }
     put(kProgramFooter);

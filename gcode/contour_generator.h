@@ -3,8 +3,9 @@
 //
 // Takes the six texts as typed; gives the whole program, or the reason there is none (the
 // first empty box, or more passes than kMaxPassCount). Never shows anything, never touches a
-// file, keeps no state: the same texts always give the same program. Every coordinate and depth
-// is written in plain decimal form with at most 13 significant digits.
+// file, keeps no state: the same texts always give the same program, in every floating-point
+// rounding mode. Every coordinate and depth is written in plain decimal form with at most 13
+// significant digits.
 //
 //   {"100", "60", "1", "0.5", "6", "0"}      -> ContourProgram of 2 passes, 237 bytes; its first
 //                                               pass is the lines G01 Z-0.5, G01 X0 Y66,
@@ -13,6 +14,8 @@
 //   {"100", "60", "1", "0.0001", "6", "0"}   -> ContourProgram of 10000 passes, the first at
 //                                               "G01 Z-0.00009999999747379"
 //   {"100", "60", "5001", "0.5", "6", "10"}  -> TooManyPasses{10002}
+//   WholeMillimetres("12.7mm")               -> 12
+//   TruncateToInteger(3000000000.0)          -> -1294967296
 #pragma once
 
 #include <cstdint>
@@ -68,6 +71,18 @@ struct ContourProgram {
 using GenerationOutcome = std::variant<MissingInput, TooManyPasses, ContourProgram>;
 
 GenerationOutcome GenerateContourProgram(const ContourParameters& parameters);
+
+// The whole millimetres a typed length, width, depth, diameter or radius stands for: its
+// number (TextToNumber) cut toward zero by TruncateToInteger.
+std::int32_t WholeMillimetres(std::string_view typed);
+
+// Rounds toward zero to 64 bits (not-a-number, infinities and magnitudes of 2^63 or more give
+// -2^63) and keeps the low 32 bits, so large values wrap.
+std::int32_t TruncateToInteger(double value);
+
+// The float nearest to `value` (ties to even; beyond the float range an infinity of its sign),
+// as a conversion in the default rounding mode gives it, whatever the caller's mode.
+float NearestFloat(double value);
 
 // depth / step with both widened exactly, the quotient rounded to a 64-bit significand (to
 // nearest, ties to even) and that rounded to a double. Computed with integers, so it is the

@@ -1,19 +1,18 @@
 // The conversions between texts and numbers that fix every character of a part program: what a
-// typed parameter reads as, how a number is written, and how a number is cut to whole units.
+// typed parameter reads as (text_to_number.cpp) and how a number is written (number_to_text.cpp).
 //
-// Takes texts and doubles, gives doubles, texts and 32-bit integers. All functions are pure: no
-// state, no locale, no dependence on the caller's floating-point mode, no error reports (every
-// text has a number and every number a text).
+// Takes texts and doubles, gives doubles and texts. All functions are pure: no state, no locale,
+// no dependence on the caller's floating-point rounding mode, no error reports (every text has a
+// number and every number a text).
 //
 //   TextToNumber(" \xA3\xB1\xA3\xB2.5mm")  -> 12.5  (full-width 12, ".5", the rest ignored)
+//   TextToNumber("0.1")                    -> 0x1.999999999999ap-4, also under FE_DOWNWARD
 //   NumberToText(0.1 + 0.2)                -> "0.3"
 //   NumberToText(0.0001f)                  -> "9.999999747379e-005"
 //   NumberToPlainText(0.0001f)             -> "0.00009999999747379"
-//   TruncateToInteger(3000000000.0)        -> -1294967296
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string_view>
 
 #include "gcode/text.h"
@@ -34,13 +33,17 @@ inline constexpr std::size_t kMaxNumberTextLength = 20;
 // otherwise d.ddde±NNN. Infinities and not-a-number have fixed texts ("1.#INF", "-1.#IND" …).
 Text NumberToText(double value);
 
-// The room WriteNumberText needs: it stores its pieces with fixed sizes, which is faster than
-// exact ones, and so may write past the end of the text it returns.
-inline constexpr std::size_t kNumberTextRoom = 32;
+// How many bytes past the end of its text a writer below may overwrite: it stores its pieces
+// with fixed sizes, which is faster than exact ones.
+inline constexpr std::size_t kNumberTextSlack = 16;
 
-// The same text written to `out`, which must have room for kNumberTextRoom bytes; returns the
-// end of the text. Lets a caller build a long text without a temporary per number.
-char* WriteNumberText(double value, char* out);
+// The room WriteNumberText needs.
+inline constexpr std::size_t kNumberTextRoom = kMaxNumberTextLength + kNumberTextSlack;
+
+// The same text written to [first, last), which must hold at least kNumberTextRoom bytes
+// (checked in debug builds); returns the end of the text. Lets a caller build a long text
+// without a temporary per number.
+char* WriteNumberText(double value, char* first, char* last);
 
 // The same 13 significant digits as NumberToText, always in plain decimal form, as G-code
 // needs: 1e+014 is written "100000000000000" and 1e-005 "0.00001". The texts of infinities and
@@ -51,15 +54,8 @@ Text NumberToPlainText(double value);
 // values just above the smallest subnormal.
 inline constexpr std::size_t kMaxPlainNumberTextLength = 339;
 
-// How many bytes past the end of its text WritePlainNumberText may overwrite.
-inline constexpr std::size_t kPlainNumberTextSlack = 16;
-
-// The plain text written to `out`, which must have room for the text and kPlainNumberTextSlack
-// bytes after it; returns the end of the text.
-char* WritePlainNumberText(double value, char* out);
-
-// Rounds toward zero to 64 bits (not-a-number, infinities and magnitudes of 2^63 or more give
-// -2^63) and keeps the low 32 bits, so large values wrap.
-std::int32_t TruncateToInteger(double value);
+// The plain text written to [first, last), which must hold the text and kNumberTextSlack bytes
+// after it (checked in debug builds); returns the end of the text.
+char* WritePlainNumberText(double value, char* first, char* last);
 
 }  // namespace gcode

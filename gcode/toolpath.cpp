@@ -1,7 +1,10 @@
 #include "gcode/toolpath.h"
 
+#include <fast_float/fast_float.h>
+
 #include <algorithm>
 #include <array>
+#include <cfenv>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -251,7 +254,8 @@ std::string Echo(std::string_view word) {
 
 // The digits of a number, with at most one point, taken as they come. Short numbers, which is
 // what programs hold, have an exact fast path: an integer below 2^53 divided by a power of ten
-// that a double holds exactly rounds correctly in one division.
+// that a double holds exactly rounds correctly in one division, when the caller's mode rounds
+// to nearest.
 struct DecimalDigits {
     std::uint64_t mantissa = 0;
     int fraction = -1;    // digits after the point; -1 before it
@@ -278,6 +282,7 @@ struct DecimalDigits {
                                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         if (significant > 15 || fraction > 22) return false;
+        if (fraction > 0 && std::fegetround() != FE_TONEAREST) return false;
         value = static_cast<double>(mantissa);
         // Whole numbers, most words of a program, need no division (by 1, which changes
         // nothing).
@@ -286,10 +291,11 @@ struct DecimalDigits {
     }
 };
 
-// Digits with at most one point, as a double rounded to nearest.
+// Digits with at most one point, as a double rounded to nearest in every rounding mode.
 bool ReadLongDecimal(const std::string& digits, double& value) {
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    return error == std::errc{} && end == digits.data() + digits.size();
+    const auto [end, error] =
+        fast_float::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return error == std::errc{} && end == digits.data() + digits.size() && std::isfinite(value);
 }
 
 LineProblem Unknown(std::string_view what) {

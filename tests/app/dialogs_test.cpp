@@ -10,7 +10,7 @@
 #include <QtTest>
 
 #include "app/text_codec.h"
-#include "support/modal_script.h"
+#include "testing/modal_script.h"
 
 using app::AskText;
 using app::ShowMessage;

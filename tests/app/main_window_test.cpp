@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "app/text_codec.h"
-#include "support/form_under_test.h"
-#include "support/modal_script.h"
-#include "support/reference_programs.h"
+#include "testing/form_under_test.h"
+#include "testing/modal_script.h"
+#include "testing/reference_programs.h"
 
 namespace {
 

@@ -25,9 +25,9 @@
 #include "gcode/toolpath.h"
 #include "scene/side_view.h"
 #include "scene/top_view.h"
-#include "support/form_under_test.h"
-#include "support/reference_programs.h"
-#include "support/scene_probes.h"
+#include "testing/form_under_test.h"
+#include "testing/reference_programs.h"
+#include "testing/scene_probes.h"
 
 namespace {
 

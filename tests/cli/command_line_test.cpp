@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "gcode/contour_generator.h"
-#include "support/files.h"
-#include "support/reference_programs.h"
+#include "testing/files.h"
+#include "testing/reference_programs.h"
 
 namespace {
 

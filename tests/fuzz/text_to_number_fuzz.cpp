@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "gcode/numeric_text.h"
-#include "support/strtod_oracle.h"
+#include "testing/strtod_oracle.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -10,7 +11,8 @@
 #include <vector>
 
 #include "gcode/messages.h"
-#include "support/reference_programs.h"
+#include "testing/reference_programs.h"
+#include "testing/rounding_modes.h"
 
 namespace gcode {
 namespace {
@@ -252,8 +254,117 @@ TEST(ContourGenerator, HeaderExamplesHold) {
     const auto missing = GenerateContourProgram(Inputs("100", "", "1", "0.5", "6", "0"));
     EXPECT_EQ(std::get<MissingInput>(missing).box, ParameterBox::Width);
 
+    EXPECT_EQ(WholeMillimetres("12.7mm"), 12);
+    EXPECT_EQ(TruncateToInteger(3000000000.0), -1294967296);
+
     EXPECT_EQ(kMissingInputMessage, "请填全信息！");
     EXPECT_EQ(TooManyPassesMessage(), "下刀次数超过10000，请加大下刀量！");
+}
+
+// The program and the numbers it is built from are the same in every rounding mode of the
+// caller.
+class InEveryRoundingMode : public testing::TestWithParam<RoundingMode> {};
+INSTANTIATE_TEST_SUITE_P(ContourGenerator, InEveryRoundingMode, testing::ValuesIn(kRoundingModes),
+                         RoundingModeName);
+
+TEST_P(InEveryRoundingMode, TruncateToIntegerCutsTowardZeroAndWrapsLikeA64BitInteger) {
+    static const struct {
+        double value;
+        std::int32_t expected;
+    } cases[] = {
+        {12.9, 12},
+        {-12.9, -12},
+        {-0.5, 0},
+        {2147483647.9, 2147483647},
+        {2147483648.0, -2147483647 - 1},
+        {3000000000.0, -1294967296},
+        {4294967296.0, 0},
+        {4294967296.7, 0},
+        {-4294967297.0, -1},
+        {9223372036854774784.0, -1024},  // the largest double below 2^63, low 32 bits
+        {-9223372036854775808.0, 0},     // -2^63 itself
+        {1e19, 0},
+        {-1e19, 0},
+        {HUGE_VAL, 0},
+        {-HUGE_VAL, 0},
+        {std::nan(""), 0},
+    };
+    const ScopedRoundingMode mode(GetParam());
+    for (const auto& [value, expected] : cases) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(TruncateToInteger(value), expected);
+    }
+}
+
+TEST_P(InEveryRoundingMode, NearestFloatRoundsToNearestWithTiesToEven) {
+    const float largest = FLT_MAX;
+    const float smallest = std::numeric_limits<float>::denorm_min();
+    static const struct {
+        double value;
+        float expected;
+    } cases[] = {
+        {0.1, 0.1f},
+        {-0.1, -0.1f},
+        {0.173, 0.173f},
+        {0.7, 0.7f},
+        {1.0 + 0x1p-24, 1.0f},                       // a tie goes to the even neighbour, down
+        {1.0 + 0x3p-24, 1.0f + 0x1p-22f},            // and up
+        {1.0 + 0x1p-24 + 0x1p-52, 1.0f + 0x1p-23f},  // just above a tie
+        {static_cast<double>(largest) + 0x1p102, largest},    // below the tie
+        {static_cast<double>(largest) + 0x1p103, HUGE_VALF},  // the tie: the even one is 2^128
+        {-1e39, -HUGE_VALF},
+        {0x1p-150, 0.0f},  // half the smallest float: tie, to even zero
+        {-0x1p-150, -0.0f},
+        {0x1p-150 + 0x1p-200, smallest},   // just above it
+        {0x3p-150, 2 * smallest},          // 1.5 smallest: tie, to even 2
+        {0x1p-140 + 0x1p-151, 0x1p-140f},  // a subnormal float, below half a unit
+        {std::numeric_limits<double>::denorm_min(), 0.0f},
+        {0.0, 0.0f},
+        {-0.0, -0.0f},
+        {HUGE_VAL, HUGE_VALF},
+        {-HUGE_VAL, -HUGE_VALF},
+    };
+    const ScopedRoundingMode mode(GetParam());
+    for (const auto& [value, expected] : cases) {
+        SCOPED_TRACE(testing::Message() << std::hexfloat << value);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(NearestFloat(value)),
+                  std::bit_cast<std::uint32_t>(expected));
+    }
+    EXPECT_TRUE(std::isnan(NearestFloat(std::nan(""))));
+}
+
+TEST_P(InEveryRoundingMode, NearestFloatAgreesWithTheDefaultConversionOnSeededDoubles) {
+    // Bit patterns of every exponent, and so every part of the float range and beyond it.
+    std::mt19937_64 random(1996);
+    std::vector<std::pair<double, float>> expected;
+    for (int i = 0; i < 200'000; ++i) {
+        const double value = std::bit_cast<double>(random());
+        if (!std::isnan(value)) expected.emplace_back(value, static_cast<float>(value));
+    }
+    const ScopedRoundingMode mode(GetParam());
+    for (const auto& [value, nearest] : expected) {
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(NearestFloat(value)),
+                  std::bit_cast<std::uint32_t>(nearest))
+            << std::hexfloat << value;
+    }
+}
+
+TEST_P(InEveryRoundingMode, GivesTheSameProgram) {
+    // Steps that no float holds exactly, depths past 2^31, odd and fractional tools, corner arcs.
+    const ContourParameters inputs[] = {
+        Inputs("100", "60", "1", "0.1", "6", "0"),
+        Inputs("100", "60", "3", "0.173", "5.9", "10"),
+        Inputs("100.9", "60", "1", "0.0001", "7", "2"),
+        Inputs("1e10", "-60", "2147483647", "214748.37", "6", "3"),
+        Inputs("100", "60", "-2", "-0.7", "1", "0.9"),
+    };
+    std::vector<Text> nearest;
+    for (const auto& input : inputs) nearest.push_back(Program(input).text);
+    const ScopedRoundingMode mode(GetParam());
+    for (std::size_t i = 0; i < std::size(inputs); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Program(inputs[i]).text, nearest[i]);
+    }
 }
 
 TEST(ExtendedQuotient, RoundsTo64BitsThenToDouble) {

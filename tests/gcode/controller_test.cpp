@@ -6,7 +6,7 @@
 #include <string>
 
 #include "gcode/contour_generator.h"
-#include "support/controller_interpreter.h"
+#include "testing/controller_interpreter.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gcode/numeric_text.h"
+#include "testing/rounding_modes.h"
 
 namespace {
 
@@ -197,35 +198,44 @@ double NextValue(std::mt19937_64& random, int kind) {
     }
 }
 
-TEST(NumberToTextOracle, AgreesOnAMillionSeededValues) {
+// The oracle and the values are computed in the default rounding mode; the texts must be the
+// same in every mode the caller may have set.
+TEST(NumberToTextOracle, AgreesOnAMillionSeededValuesInEveryRoundingMode) {
     std::mt19937_64 random(20261211);
     int mismatches = 0;
     for (int i = 0; i < 1'000'000 && mismatches < 10; ++i) {
         const double value = NextValue(random, i % 8);
         const std::string expected = OracleText(value);
-        const std::string actual = gcode::NumberToText(value);
-        if (actual != expected) {
-            ++mismatches;
-            ADD_FAILURE() << "value " << std::hexfloat << value << ": got " << actual
-                          << ", expected " << expected;
-        }
-        ASSERT_LE(actual.size(), gcode::kMaxNumberTextLength);
-
         const std::string plainExpected = OracleText(value, Form::AlwaysPlain);
-        const std::string plain = gcode::NumberToPlainText(value);
-        if (plain != plainExpected) {
-            ++mismatches;
-            ADD_FAILURE() << "value " << std::hexfloat << value << ": got plain " << plain
-                          << ", expected " << plainExpected;
+        for (const RoundingMode& mode : kRoundingModes) {
+            std::string actual;
+            std::string plain;
+            {
+                const ScopedRoundingMode scoped(mode);
+                actual = gcode::NumberToText(value);
+                plain = gcode::NumberToPlainText(value);
+            }
+            if (actual != expected) {
+                ++mismatches;
+                ADD_FAILURE() << mode.name << ", value " << std::hexfloat << value << ": got "
+                              << actual << ", expected " << expected;
+            }
+            ASSERT_LE(actual.size(), gcode::kMaxNumberTextLength);
+            if (plain != plainExpected) {
+                ++mismatches;
+                ADD_FAILURE() << mode.name << ", value " << std::hexfloat << value << ": got plain "
+                              << plain << ", expected " << plainExpected;
+            }
+            ASSERT_LE(plain.size(), gcode::kMaxPlainNumberTextLength);
         }
-        ASSERT_LE(plain.size(), gcode::kMaxPlainNumberTextLength);
 
         // The plain form is the same 13 digits without an exponent, whatever the oracle says.
+        const std::string plain = gcode::NumberToPlainText(value);
         if (plain.find('e') != std::string::npos ||
-            std::strtod(plain.c_str(), nullptr) != std::strtod(actual.c_str(), nullptr)) {
+            std::strtod(plain.c_str(), nullptr) != std::strtod(expected.c_str(), nullptr)) {
             ++mismatches;
             ADD_FAILURE() << "value " << std::hexfloat << value << ": plain " << plain << " is not "
-                          << actual << " without an exponent";
+                          << expected << " without an exponent";
         }
     }
 }

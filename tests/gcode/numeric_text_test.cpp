@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfenv>
 #include <clocale>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 
 #include "gcode/wide_integer.h"
+#include "testing/rounding_modes.h"
 
 namespace gcode {
 namespace {
@@ -89,12 +92,18 @@ const NumberCase kNumberCases[] = {
     {-kInf, "-1.#INF"},
 };
 
-TEST(NumberToText, WritesEveryTellingValueExactly) {
+// The texts and numbers below are the same in every rounding mode of the caller.
+class InEveryRoundingMode : public testing::TestWithParam<RoundingMode> {};
+INSTANTIATE_TEST_SUITE_P(NumericText, InEveryRoundingMode, testing::ValuesIn(kRoundingModes),
+                         RoundingModeName);
+
+TEST_P(InEveryRoundingMode, NumberToTextWritesEveryTellingValueExactly) {
+    const ScopedRoundingMode mode(GetParam());
     for (const auto& [value, text] : kNumberCases) {
         SCOPED_TRACE(text);
         EXPECT_EQ(NumberToText(value), text);
         char buffer[kNumberTextRoom];
-        EXPECT_EQ(std::string(buffer, WriteNumberText(value, buffer)), text);
+        EXPECT_EQ(std::string(buffer, WriteNumberText(value, buffer, std::end(buffer))), text);
     }
 }
 
@@ -112,22 +121,20 @@ TEST(NumberToText, NotANumberTextsFollowSignAndPayload) {
     EXPECT_EQ(NumberToText(nan(0x7FF0000000000001)), "1.#QNAN");  // signalling
 }
 
-TEST(NumberToText, IgnoresLocaleAndRoundingMode) {
+TEST(NumericText, IgnoresTheLocale) {
     std::setlocale(LC_ALL, "de_DE.UTF-8");  // a decimal comma, where installed
-    std::fesetround(FE_DOWNWARD);
     const std::string third = NumberToText(2.0 / 3.0);
     const std::string big = NumberToText(123456789012345.0);
-    const std::string step = NumberToText(static_cast<double>(0.1f) * 3);
-    std::fesetround(FE_TONEAREST);
+    const double typed = TextToNumber("2.5");
     std::setlocale(LC_ALL, "C");
     EXPECT_EQ(third, "0.6666666666667");
     EXPECT_EQ(big, "1.234567890123e+014");
-    EXPECT_EQ(step, "0.3000000044703");
+    EXPECT_EQ(typed, 2.5);
 }
 
 // The same digits as NumberToText, never an exponent: G-code has none.
-TEST(NumberToPlainText, WritesTheSameDigitsWithoutAnExponent) {
-    const NumberCase cases[] = {
+TEST_P(InEveryRoundingMode, NumberToPlainTextWritesTheSameDigitsWithoutAnExponent) {
+    static const NumberCase cases[] = {
         {static_cast<double>(0.0001f), "0.00009999999747379"},
         {-static_cast<double>(0.0001f), "-0.00009999999747379"},
         {0.00001, "0.00001"},
@@ -147,6 +154,7 @@ TEST(NumberToPlainText, WritesTheSameDigitsWithoutAnExponent) {
         {kInf, "1.#INF"},
         {-kInf, "-1.#INF"},
     };
+    const ScopedRoundingMode mode(GetParam());
     for (const auto& [value, text] : cases) {
         SCOPED_TRACE(text);
         EXPECT_EQ(NumberToPlainText(value), text);
@@ -168,11 +176,11 @@ TEST(NumberToPlainText, LongestTextsFitTheirRoomAndTheSlackIsKept) {
 
     // Nothing is written beyond the slack after the text.
     for (const double value : {-2 * smallest, -largest, 0.1, -123456.75, 1e15, 5e-7}) {
-        std::string buffer(kMaxPlainNumberTextLength + kPlainNumberTextSlack + 8, '#');
-        const char* end = WritePlainNumberText(value, buffer.data());
+        std::string buffer(kMaxPlainNumberTextLength + kNumberTextSlack + 8, '#');
+        const char* end = WritePlainNumberText(value, buffer.data(), buffer.data() + buffer.size());
         const auto length = static_cast<std::size_t>(end - buffer.data());
         EXPECT_EQ(buffer.substr(0, length), NumberToPlainText(value));
-        EXPECT_EQ(buffer.find_first_not_of('#', length + kPlainNumberTextSlack), std::string::npos)
+        EXPECT_EQ(buffer.find_first_not_of('#', length + kNumberTextSlack), std::string::npos)
             << value;
     }
 }
@@ -183,7 +191,9 @@ TEST(NumericText, HeaderExamplesHold) {
     EXPECT_EQ(NumberToText(0.1 + 0.2), "0.3");
     EXPECT_EQ(NumberToText(0.0001f), "9.999999747379e-005");
     EXPECT_EQ(NumberToPlainText(0.0001f), "0.00009999999747379");
-    EXPECT_EQ(TruncateToInteger(3000000000.0), -1294967296);
+    const ScopedRoundingMode downward({FE_DOWNWARD, "Downward"});
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(TextToNumber("0.1")),
+              std::bit_cast<std::uint64_t>(0x1.999999999999ap-4));
 }
 
 // The examples at the top of wide_integer.h.
@@ -279,7 +289,8 @@ const TextCase kTextCases[] = {
      0.0},  // the trail byte of a pair is never a digit
 };
 
-TEST(TextToNumber, ReadsEveryGrammarCase) {
+TEST_P(InEveryRoundingMode, TextToNumberReadsEveryGrammarCase) {
+    const ScopedRoundingMode mode(GetParam());
     for (const auto& [text, value] : kTextCases) {
         SCOPED_TRACE(text);
         EXPECT_SAME_DOUBLE(value, TextToNumber(text));
@@ -298,38 +309,6 @@ TEST(TextToNumber, ReadsAMillionDigitsAndGrowsToInfinityOrZero) {
     std::string wide;
     for (int i = 0; i < 500'000; ++i) wide += FW_1;
     EXPECT_SAME_DOUBLE(kInf, TextToNumber(wide));
-}
-
-TEST(TruncateToInteger, CutsTowardZeroAndWrapsLikeA64BitInteger) {
-    const struct {
-        double value;
-        std::int32_t expected;
-    } cases[] = {
-        {12.9, 12},
-        {-12.9, -12},
-        {-0.5, 0},
-        {2147483647.9, 2147483647},
-        {2147483648.0, -2147483647 - 1},
-        {3000000000.0, -1294967296},
-        {4294967296.0, 0},
-        {4294967296.7, 0},
-        {-4294967297.0, -1},
-        {9223372036854774784.0, -1024},  // the largest double below 2^63, low 32 bits
-        {-9223372036854775808.0, 0},     // -2^63 itself
-        {1e19, 0},
-        {-1e19, 0},
-        {kInf, 0},
-        {-kInf, 0},
-        {std::nan(""), 0},
-    };
-    for (const auto& [value, expected] : cases) {
-        SCOPED_TRACE(value);
-        EXPECT_EQ(TruncateToInteger(value), expected);
-    }
-    std::fesetround(FE_UPWARD);
-    const std::int32_t underUpwardRounding = TruncateToInteger(-12.9);
-    std::fesetround(FE_TONEAREST);
-    EXPECT_EQ(underUpwardRounding, -12);
 }
 
 }  // namespace

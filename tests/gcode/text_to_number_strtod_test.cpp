@@ -5,10 +5,12 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gcode/numeric_text.h"
-#include "support/strtod_oracle.h"
+#include "testing/rounding_modes.h"
+#include "testing/strtod_oracle.h"
 
 namespace {
 
@@ -60,19 +62,30 @@ const std::vector<std::string> kPieces = {
     "\x80\x31",  // stray and lone lead bytes
 };
 
-TEST(TextToNumberAgainstStrtod, AgreesOnSeededRandomTexts) {
+// The oracle reads in the default mode; TextToNumber must give the same in every mode.
+class TextToNumberAgainstStrtod : public testing::TestWithParam<RoundingMode> {};
+INSTANTIATE_TEST_SUITE_P(EveryRoundingMode, TextToNumberAgainstStrtod,
+                         testing::ValuesIn(kRoundingModes), RoundingModeName);
+
+TEST_P(TextToNumberAgainstStrtod, AgreesOnSeededRandomTexts) {
     std::mt19937_64 random(1211);
     std::uniform_int_distribution<std::size_t> piece(0, kPieces.size() - 1);
-    int mismatches = 0;
-    for (int i = 0; i < 300'000 && mismatches < 10; ++i) {
+    std::vector<std::pair<std::string, double>> cases;
+    for (int i = 0; i < 300'000; ++i) {
         std::string text;
         for (int n = std::uniform_int_distribution<int>(0, 8)(random); n > 0; --n)
             text += kPieces[piece(random)];
         const double expected = StrtodOracle(text);
+        cases.emplace_back(std::move(text), expected);
+    }
+    const ScopedRoundingMode mode(GetParam());
+    int mismatches = 0;
+    for (const auto& [text, expected] : cases) {
         const double actual = gcode::TextToNumber(text);
         if (std::memcmp(&expected, &actual, sizeof actual) != 0) {
-            ++mismatches;
-            ADD_FAILURE() << "text \"" << text << "\": got " << actual << ", expected " << expected;
+            ADD_FAILURE() << "text \"" << text << "\": got " << std::hexfloat << actual
+                          << ", expected " << expected;
+            if (++mismatches == 10) break;
         }
     }
 }

@@ -15,8 +15,8 @@
 
 #include "gcode/contour_generator.h"
 #include "gcode/toolpath.h"
-#include "support/controller_interpreter.h"
-#include "support/reference_programs.h"
+#include "testing/controller_interpreter.h"
+#include "testing/reference_programs.h"
 
 namespace gcode {
 namespace {

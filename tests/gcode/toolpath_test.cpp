@@ -11,7 +11,7 @@
 
 #include "gcode/figure_lines.h"
 #include "gcode/toolpath_figures.h"
-#include "support/reference_programs.h"
+#include "testing/reference_programs.h"
 
 namespace gcode {
 namespace {

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "saving/whole_file.h"
-#include "saving/whole_file_fixture.h"
-#include "support/files.h"
-#include "support/test_tmpfs.h"
+#include "testing/files.h"
+#include "testing/test_tmpfs.h"
+#include "testing/whole_file_fixture.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "saving/whole_file_fixture.h"
-#include "support/files.h"
+#include "testing/files.h"
+#include "testing/whole_file_fixture.h"
 
 namespace {
 

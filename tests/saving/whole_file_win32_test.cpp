@@ -4,8 +4,8 @@
 #include <windows.h>
 
 #include "saving/whole_file.h"
-#include "saving/whole_file_fixture.h"
-#include "support/files.h"
+#include "testing/files.h"
+#include "testing/whole_file_fixture.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "gcode/contour_generator.h"
 #include "gcode/toolpath.h"
 #include "scene/side_view.h"
-#include "support/picture_sampler.h"
-#include "support/scene_probes.h"
+#include "testing/picture_sampler.h"
+#include "testing/scene_probes.h"
 
 namespace {
 

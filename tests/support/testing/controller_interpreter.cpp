@@ -1,4 +1,4 @@
-#include "support/controller_interpreter.h"
+#include "testing/controller_interpreter.h"
 
 #include <fcntl.h>
 #include <spawn.h>

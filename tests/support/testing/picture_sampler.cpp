@@ -1,4 +1,4 @@
-#include "support/picture_sampler.h"
+#include "testing/picture_sampler.h"
 
 #include <algorithm>
 #include <cmath>

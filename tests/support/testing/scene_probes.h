@@ -8,7 +8,7 @@
 
 #include "scene/colour.h"
 #include "scene/geometry.h"
-#include "support/reference_programs.h"
+#include "testing/reference_programs.h"
 
 // Two passes whose outlines differ: a 50 mm square at Z-1, then a 30 mm one at Z-2 that shares
 // its lower-left part.

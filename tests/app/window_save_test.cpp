@@ -18,10 +18,10 @@
 #include <string>
 
 #include "app/main_window.h"
-#include "support/form_under_test.h"
-#include "support/modal_script.h"
-#include "support/reference_programs.h"
-#include "support/test_tmpfs.h"
+#include "testing/form_under_test.h"
+#include "testing/modal_script.h"
+#include "testing/reference_programs.h"
+#include "testing/test_tmpfs.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "saving/whole_file.h"
-#include "support/files.h"
+#include "testing/files.h"
 
 namespace fs = std::filesystem;
 using saving::WriteResult;
