@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <variant>
@@ -39,7 +40,8 @@ scene::Size SizeOf(QSize size) {
     return {static_cast<double>(size.width()), static_cast<double>(size.height())};
 }
 
-void Frame(benchmark::State& state, const gcode::ContourParameters& parameters) {
+// `zoom` times the fitted view, about the middle of the arc at the top left corner.
+void Frame(benchmark::State& state, const gcode::ContourParameters& parameters, double zoom = 1) {
     NeedGuiApplication();
     const auto outcome = gcode::GenerateContourProgram(parameters);
     const std::string& program = std::get<gcode::ContourProgram>(outcome).text;
@@ -48,7 +50,11 @@ void Frame(benchmark::State& state, const gcode::ContourParameters& parameters) 
     QImage top(kTop, QImage::Format_RGB32);
     QImage side(kSide, QImage::Format_RGB32);
     QImage legend(kLegend, QImage::Format_RGB32);
-    const scene::ViewTransform view = scene::FitTransform(*built.bounds, SizeOf(kTop));
+    const scene::ViewTransform fitted = scene::FitTransform(*built.bounds, SizeOf(kTop));
+    const double d = 13 / std::sqrt(2.0);
+    const scene::Vec corner = fitted.ToPixels({13 - d, 53 + d});
+    const scene::ViewTransform view =
+        scene::Apply(fitted, scene::ZoomAbout({}, corner, std::log(zoom) / std::log(1.25)));
     for (auto _ : state) {
         QPainter topPainter(&top);
         app::PaintPicture(topPainter, scene::TopViewPicture(built, SizeOf(kTop), view, {}),
@@ -69,7 +75,16 @@ void TenThousandPasses(benchmark::State& state) {
     Frame(state, {"100", "60", "5000", "0.5", "6", "10"});
 }
 
+// At the deepest zoom the arcs are tens of thousands of pixels long and the band's pen
+// thousands of pixels wide.
+void TenThousandPassesZoomedIn(benchmark::State& state) {
+    Frame(state, {"100", "60", "5000", "0.5", "6", "10"}, 1000);
+}
+
 BENCHMARK(TwoPasses)->Name("PreviewFrame/baseline_TwoPasses")->Unit(benchmark::kMillisecond);
 BENCHMARK(TenThousandPasses)->Name("PreviewFrame/TenThousandPasses")->Unit(benchmark::kMillisecond);
+BENCHMARK(TenThousandPassesZoomedIn)
+    ->Name("PreviewFrame/TenThousandPassesZoomedIn")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -99,6 +99,37 @@ Path Circle(Vec centre, double radius) {
     return path;
 }
 
+Path CulledTo(const Path& path, const Box& view, double reach, bool keepClosed) {
+    const double span = std::max(view.Width(), view.Height()) + 2 * reach;
+    Path culled;
+    const auto keep = [&](const Segment& segment) {
+        if (Overlaps(Grown(SegmentBounds(segment), reach), view)) {
+            AddSegment(culled, segment);
+        } else if (keepClosed) {
+            AddLine(culled, segment.from, segment.to);
+        }
+    };
+    for (const Segment& segment : path.segments) {
+        if (!segment.arc || std::abs(segment.arc->sweep) * segment.arc->radius <= 4 * span) {
+            keep(segment);
+            continue;
+        }
+        const Arc& arc = *segment.arc;
+        const int pieces =
+            static_cast<int>(std::min(std::ceil(std::abs(arc.sweep) * arc.radius / span), 4096.0));
+        const double step = arc.sweep / pieces;
+        for (int i = 0; i < pieces; ++i) {
+            const Arc piece{arc.centre, arc.radius, arc.startAngle + i * step, step};
+            Segment part{OnCircle(piece, piece.startAngle),
+                         OnCircle(piece, piece.startAngle + step), piece};
+            if (i == 0) part.from = segment.from;  // the ends stay exactly where they were
+            if (i == pieces - 1) part.to = segment.to;
+            keep(part);
+        }
+    }
+    return culled;
+}
+
 Path Mapped(const Path& path, Vec origin, double scale, double ySign) {
     const auto map = [&](Vec p) { return origin + Vec{p.x * scale, p.y * scale * ySign}; };
     Path mapped;

@@ -78,6 +78,13 @@ void AddArc(Path& path, const Arc& arc);
 Path Polygon(const std::vector<Vec>& corners);  // closed
 Path Circle(Vec centre, double radius);
 
+// The path as far as it matters within `view` to a pen reaching `reach` beyond it: segments
+// whose box, grown by `reach`, misses the view are dropped, or, with `keepClosed` (for a fill),
+// replaced by their chord, which changes nothing inside the view; arcs far longer than the
+// view is wide are cut into pieces first, so that only the pieces in sight stay arcs. A
+// zoomed-in view thus never hands a painter an arc of thousands of pixels to flatten.
+Path CulledTo(const Path& path, const Box& view, double reach, bool keepClosed);
+
 // The same path with every point mapped by p -> origin + (p.x * scale, p.y * scale * ySign),
 // ySign ±1: how the view turns millimetres into pixels.
 Path Mapped(const Path& path, Vec origin, double scale, double ySign);

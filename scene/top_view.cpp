@@ -14,7 +14,8 @@ constexpr double kAxisLength = 36;      // pixels
 constexpr double kDimensionGap = 14;    // pixels between the drawing and a dimension line
 constexpr double kScaleBarPixels = 60;  // the least length of the scale bar
 
-std::string Millimetres(double value) {
+// "106 mm": a length as the drawing writes it.
+std::string LengthWithUnit(double value) {
     return gcode::LengthText(value) + " " + std::string(gcode::kMillimetreUnit);
 }
 
@@ -82,9 +83,9 @@ void AddDimensions(Picture& picture, const ToolpathScene& scene, const ViewTrans
         const Vec max = view.ToPixels(scene.part->bounds.max);
         const std::string prefix = std::string(gcode::kPartLabel) + " ";
         AddDimension(picture, min, {max.x, min.y}, {0, 1}, low.y - min.y + kDimensionGap,
-                     prefix + Millimetres(scene.part->bounds.Width()), palette::kDimension);
+                     prefix + LengthWithUnit(scene.part->bounds.Width()), palette::kDimension);
         AddDimension(picture, {max.x, min.y}, max, {1, 0}, high.x - max.x + kDimensionGap,
-                     prefix + Millimetres(scene.part->bounds.Height()), palette::kDimension);
+                     prefix + LengthWithUnit(scene.part->bounds.Height()), palette::kDimension);
     }
     if (scene.toolCentre) {
         const Vec min = view.ToPixels(scene.toolCentre->min);
@@ -92,12 +93,12 @@ void AddDimensions(Picture& picture, const ToolpathScene& scene, const ViewTrans
         const std::string prefix = std::string(gcode::kToolCentreLabel) + " ";
         if (scene.toolCentre->Width() > 0) {
             AddDimension(picture, {min.x, max.y}, max, {0, -1}, max.y - high.y + kDimensionGap,
-                         prefix + Millimetres(scene.toolCentre->Width()),
+                         prefix + LengthWithUnit(scene.toolCentre->Width()),
                          palette::kToolCentreDimension);
         }
         if (scene.toolCentre->Height() > 0) {
             AddDimension(picture, min, {min.x, max.y}, {-1, 0}, min.x - low.x + kDimensionGap,
-                         prefix + Millimetres(scene.toolCentre->Height()),
+                         prefix + LengthWithUnit(scene.toolCentre->Height()),
                          palette::kToolCentreDimension);
         }
     }
@@ -112,7 +113,7 @@ void AddScaleBar(Picture& picture, Size viewport, const ViewTransform& view) {
     picture.shapes.push_back(Line(left - Vec{0, 5}, left + Vec{0, 1}, palette::kDimension));
     picture.shapes.push_back(Line(right - Vec{0, 5}, right + Vec{0, 1}, palette::kDimension));
     picture.labels.push_back(
-        {Millimetres(step), right + Vec{6, 0}, Anchor::Left, palette::kDimension, std::nullopt});
+        {LengthWithUnit(step), right + Vec{6, 0}, Anchor::Left, palette::kDimension, std::nullopt});
 }
 
 }  // namespace
@@ -121,34 +122,27 @@ Picture TopViewPicture(const ToolpathScene& scene, Size viewport, const ViewTran
                        std::optional<Vec> cursor) {
     Picture picture{palette::kBackground, {}, {}};
     if (!scene.bounds) return picture;
-    // Only what shows is mapped: a zoomed-in view skips the paths outside it.
+    // Only what shows is mapped, and of that only what reaches into the view is painted.
     const Vec corner = view.ToMillimetres({0, viewport.height});
     const Vec far = view.ToMillimetres({viewport.width, 0});
     const double radius = scene.toolDiameter.value_or(0) / 2;
     const Box visible = Grown(Box{corner, far}, radius);
-    const auto toPixels = [&view](const Path& path) {
-        return Mapped(path, view.origin, view.scale, -1);
+    const Box pixels{{0, 0}, {viewport.width, viewport.height}};
+    const auto add = [&](const Path& path, std::optional<Colour> fill, Pen pen) {
+        if (!Overlaps(path.bounds, visible)) return;
+        picture.shapes.push_back({CulledTo(Mapped(path, view.origin, view.scale, -1), pixels,
+                                           pen.width / 2 + 1, fill.has_value()),
+                                  fill, pen});
     };
 
-    if (scene.part && Overlaps(scene.part->bounds, visible)) {
-        picture.shapes.push_back(
-            {toPixels(*scene.part), palette::kPartFill, Pen{palette::kPartEdge, 1}});
-    }
+    if (scene.part) add(*scene.part, palette::kPartFill, Pen{palette::kPartEdge, 1});
     if (scene.toolDiameter) {
-        for (const CutLayer& cut : scene.cuts) {
-            if (!Overlaps(cut.path.bounds, visible)) continue;
-            picture.shapes.push_back({toPixels(cut.path), std::nullopt,
-                                      Pen{palette::kToolBand, *scene.toolDiameter * view.scale}});
-        }
+        const Pen band{palette::kToolBand, *scene.toolDiameter * view.scale};
+        for (const CutLayer& cut : scene.cuts) add(cut.path, std::nullopt, band);
     }
-    for (const Path& rapid : scene.rapids) {
-        if (!Overlaps(rapid.bounds, visible)) continue;
-        picture.shapes.push_back({toPixels(rapid), std::nullopt, Pen{palette::kRapid, 1, true}});
-    }
+    for (const Path& rapid : scene.rapids) add(rapid, std::nullopt, Pen{palette::kRapid, 1, true});
     for (const CutLayer& cut : scene.cuts) {
-        if (!Overlaps(cut.path.bounds, visible)) continue;
-        picture.shapes.push_back({toPixels(cut.path), std::nullopt,
-                                  Pen{DepthColour(cut.depth, *scene.depths), kCutWidth}});
+        add(cut.path, std::nullopt, Pen{DepthColour(cut.depth, *scene.depths), kCutWidth});
     }
     if (scene.start) {
         picture.shapes.push_back({Circle(view.ToPixels(*scene.start), kStartRing), std::nullopt,

@@ -7,7 +7,9 @@
 
 #include "scene/colour.h"
 #include "scene/part_outline.h"
+#include "scene/picture.h"
 #include "scene/view.h"
+#include "testing/picture_sampler.h"
 
 namespace {
 
@@ -44,6 +46,19 @@ TEST(Geometry, ContractExample) {
     EXPECT_EQ(scene::Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}).segments.size(), 4u);
     // An arc's box holds the extremes it passes, not only its ends.
     EXPECT_EQ(RoundedOutline().bounds, (scene::Box{{0, 0}, {106, 66}}));
+}
+
+TEST(Picture, ContractExample) {
+    const scene::Picture picture{
+        scene::palette::kBackground,
+        {scene::Shape{scene::Circle({50, 50}, 6), std::nullopt,
+                      scene::Pen{scene::palette::kMarker, 2}}},
+        {scene::Label{
+            "X0 Y0", {44, 56}, scene::Anchor::TopRight, scene::palette::kText, std::nullopt}}};
+    EXPECT_EQ(ColourAt(picture, {56, 50}), scene::palette::kMarker);
+    EXPECT_EQ(ColourAt(picture, {50, 44.5}), scene::palette::kMarker);
+    EXPECT_EQ(ColourAt(picture, {50, 50}), scene::palette::kBackground);  // a ring, not a disc
+    EXPECT_EQ(ColourAt(picture, {58, 50}), scene::palette::kBackground);
 }
 
 TEST(PartOutline, SquareCornersStaySquare) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <variant>
 
@@ -140,6 +141,37 @@ TEST(TopViewPicture, DimensionsAndScale) {
         const scene::Picture picture = scene::TopViewPicture(built, size, view, std::nullopt);
         for (const std::string& text : c.labels) EXPECT_TRUE(HasLabel(picture, text)) << text;
     }
+}
+
+// A thousand times in, about the middle of a corner arc: the picture still shows the path and
+// the band there, and hands the painter no arc longer than a few views and nothing far away.
+TEST(TopViewPicture, ZoomedFarInPaintsOnlyWhatShows) {
+    const scene::ToolpathScene built = SceneOf(kArcReferenceProgram, 6);
+    const scene::Size size{656, 400};
+    const scene::ViewTransform fitted = scene::FitTransform(*built.bounds, size);
+    const double d = 13 / std::sqrt(2.0);
+    const Vec middle{13 - d, 53 + d};
+    const scene::ViewTransform view = scene::Apply(
+        fitted, scene::ZoomAbout({}, fitted.ToPixels(middle), std::log(1000) / std::log(1.25)));
+    const scene::Picture picture = scene::TopViewPicture(built, size, view, std::nullopt);
+    EXPECT_EQ(ColourAt(picture, view.ToPixels(middle)), scene::DepthColour(-1, *built.depths));
+    const Vec inwards = middle + Vec{0.03, -0.03};  // 0.04 mm inside the path
+    EXPECT_EQ(ColourAt(picture, view.ToPixels(inwards)),
+              scene::Over(scene::palette::kToolBand, scene::palette::kBackground));
+    // No arc longer than a few times the view and the widest pen across.
+    const double longest = 4 * (656 + 6 * view.scale + 2);
+    for (const scene::Shape& shape : picture.shapes) {
+        for (const scene::Segment& segment : shape.path.segments) {
+            if (!segment.arc) continue;
+            EXPECT_LE(std::abs(segment.arc->sweep) * segment.arc->radius, longest);
+        }
+    }
+    // The part, a fill, stays closed: its far sides become straight.
+    const auto part =
+        std::find_if(picture.shapes.begin(), picture.shapes.end(),
+                     [](const scene::Shape& shape) { return shape.fill.has_value(); });
+    ASSERT_NE(part, picture.shapes.end());
+    EXPECT_EQ(part->path.segments.front().from, part->path.segments.back().to);
 }
 
 TEST(TopViewPicture, CursorReadsInMillimetres) {
