@@ -2,39 +2,69 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <unordered_map>
 
+#include "gcode/arc_geometry.h"
 #include "scene/part_outline.h"
 
 namespace scene {
 
 namespace {
 
-bool IsArc(const gcode::Move& move) {
-    return move.kind == gcode::MoveKind::ArcClockwise ||
-           move.kind == gcode::MoveKind::ArcCounterClockwise;
-}
-
 Vec XY(const gcode::Point& point) {
     return {point.x, point.y};
 }
 
-// The move as the top view sees it: its path in XY.
-Segment SegmentOf(const gcode::Move& move) {
-    Segment segment{XY(move.start), XY(move.end), std::nullopt};
-    if (IsArc(move)) {
-        const double sweep = gcode::SweepAngle(move);
-        segment.arc = Arc{XY(move.centre), move.radius,
-                          std::atan2(move.start.y - move.centre.y, move.start.x - move.centre.x),
-                          move.kind == gcode::MoveKind::ArcClockwise ? -sweep : sweep};
+// Whether an arc shows in the top view as the circular arc it is: a circle turning in XY.
+bool IsCircleInXY(const gcode::Move& arc) {
+    return arc.plane == gcode::Plane::XY && arc.startRadius == arc.endRadius;
+}
+
+// Straight pieces close enough to a spiral or to an arc seen from the side that the eye takes
+// them for the curve: one for every 3° of turn, at least 8.
+int PiecesOf(const gcode::Move& arc) {
+    constexpr double kPieceAngle = 3 * std::numbers::pi / 180;
+    return std::max(8, static_cast<int>(std::ceil(arc.sweep / kPieceAngle)));
+}
+
+// The move as the top view sees it: its path in XY, from its start exactly to its end.
+void AddMove(Path& path, const gcode::Move& move) {
+    if (!gcode::IsArc(move)) {
+        AddLine(path, XY(move.start), XY(move.end));
+        return;
     }
-    return segment;
+    if (IsCircleInXY(move)) {
+        const double sweep = move.kind == gcode::MoveKind::ArcClockwise ? -move.sweep : move.sweep;
+        AddSegment(path, {XY(move.start), XY(move.end),
+                          Arc{XY(move.centre), move.startRadius, gcode::StartAngle(move), sweep}});
+        return;
+    }
+    const int pieces = PiecesOf(move);
+    Vec from = XY(move.start);
+    for (int i = 1; i <= pieces; ++i) {
+        const Vec to = i == pieces ? XY(move.end)
+                                   : XY(gcode::PointOnArc(move, static_cast<double>(i) / pieces));
+        AddLine(path, from, to);
+        from = to;
+    }
+}
+
+// Whether the move goes anywhere in XY: a plunge or a dwell does not.
+bool MovesInXY(const gcode::Move& move) {
+    return gcode::IsArc(move) || move.start.x != move.end.x || move.start.y != move.end.y;
 }
 
 double LengthInXY(const gcode::Move& move) {
-    if (IsArc(move)) return move.radius * gcode::SweepAngle(move);
-    return std::hypot(move.end.x - move.start.x, move.end.y - move.start.y);
+    if (!gcode::IsArc(move))
+        return std::hypot(move.end.x - move.start.x, move.end.y - move.start.y);
+    if (move.plane == gcode::Plane::XY) return gcode::LengthInPlane(move);
+    Path path;
+    AddMove(path, move);
+    double length = 0;
+    for (const Segment& segment : path.segments) length += Length(segment.to - segment.from);
+    return length;
 }
 
 // Consecutive moves drawn as one path: rapids together, or feeds and arcs at one Z, or a single
@@ -70,9 +100,8 @@ std::vector<Run> SplitIntoRuns(std::span<const gcode::Move> moves) {
 
 // Whether the run shows in the top view at all: a plunge moves in Z only.
 bool MovesInXY(const Run& run) {
-    return std::any_of(run.moves.begin(), run.moves.end(), [](const gcode::Move& move) {
-        return IsArc(move) || move.start.x != move.end.x || move.start.y != move.end.y;
-    });
+    return std::any_of(run.moves.begin(), run.moves.end(),
+                       [](const gcode::Move& move) { return MovesInXY(move); });
 }
 
 // The run's outline in XY, as bytes: equal keys draw the same path.
@@ -87,9 +116,18 @@ std::string OutlineKey(const Run& run) {
         put(move.start.y);
         put(move.end.x);
         put(move.end.y);
-        if (IsArc(move)) {
+        if (gcode::IsArc(move)) {
             put(move.centre.x);
             put(move.centre.y);
+            put(move.sweep);
+            put(move.endRadius);
+            // Seen from above, an arc in another plane depends on its heights as well.
+            if (move.plane != gcode::Plane::XY) {
+                put(static_cast<double>(move.plane));
+                put(move.start.z);
+                put(move.end.z);
+                put(move.centre.z);
+            }
         }
     }
     return key;
@@ -98,15 +136,25 @@ std::string OutlineKey(const Run& run) {
 Path OutlinePath(const Run& run) {
     Path path;
     path.segments.reserve(run.moves.size());
-    for (const gcode::Move& move : run.moves) AddSegment(path, SegmentOf(move));
+    for (const gcode::Move& move : run.moves) {
+        if (MovesInXY(move)) AddMove(path, move);
+    }
     return path;
 }
 
 std::optional<TravelArrow> ArrowOnFirstCut(std::span<const gcode::Move> moves) {
     for (const gcode::Move& move : moves) {
         if (move.kind == gcode::MoveKind::Rapid || LengthInXY(move) == 0) continue;
-        const Segment segment = SegmentOf(move);
-        return TravelArrow{PointAt(segment, 0.5), DirectionAt(segment, 0.5)};
+        if (!gcode::IsArc(move)) {
+            const Vec along = XY(move.end) - XY(move.start);
+            return TravelArrow{(XY(move.start) + XY(move.end)) * 0.5, along * (1 / Length(along))};
+        }
+        // Halfway round, pointing along the chord of a short step on either side.
+        constexpr double kStep = 1e-3;
+        const Vec across =
+            XY(gcode::PointOnArc(move, 0.5 + kStep)) - XY(gcode::PointOnArc(move, 0.5 - kStep));
+        if (Length(across) == 0) continue;
+        return TravelArrow{XY(gcode::PointOnArc(move, 0.5)), across * (1 / Length(across))};
     }
     return std::nullopt;
 }
@@ -186,8 +234,10 @@ ToolpathScene BuildToolpathScene(std::span<const gcode::Move> moves,
     std::stable_sort(scene.cuts.begin(), scene.cuts.end(),
                      [](const CutLayer& a, const CutLayer& b) { return a.depth > b.depth; });
 
+    // The first move at feed that goes anywhere: a pause stays where the tool is.
     const auto firstCut = std::find_if(moves.begin(), moves.end(), [](const gcode::Move& move) {
-        return move.kind != gcode::MoveKind::Rapid;
+        return move.kind != gcode::MoveKind::Rapid &&
+               (MovesInXY(move) || move.start.z != move.end.z);
     });
     if (firstCut != moves.end()) scene.start = XY(firstCut->start);
     scene.arrow = ArrowOnFirstCut(moves);

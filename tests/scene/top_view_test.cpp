@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <variant>
 
@@ -75,6 +76,31 @@ TEST(ToolpathScene, NothingToDraw) {
     EXPECT_FALSE(open.part.has_value());
     EXPECT_EQ(open.cuts.size(), 2u);
     EXPECT_EQ(open.bounds, (scene::Box{{-3, -3}, {23, 3}}));
+}
+
+// A whole circle written with -0 is drawn whole; a spiral is drawn along the spiral, not as a
+// circle of its start radius, and its arrow sits on it.
+TEST(ToolpathScene, FullCirclesAndSpiralsFollowTheirPath) {
+    const scene::ToolpathScene circle = SceneOf("F100\nG3 X0 Y-0 I10 J0\nM2", 0);
+    ASSERT_EQ(circle.cuts.size(), 1u);
+    EXPECT_EQ(circle.cuts[0].path.bounds, (scene::Box{{0, -10}, {20, 10}}));
+    EXPECT_NEAR(circle.profile.back().x, 20 * std::numbers::pi, 1e-9);
+
+    const scene::ToolpathScene spiral = SceneOf("F100\nG3 X1.02 Y0 I0.5 J0\nM2", 0);
+    ASSERT_EQ(spiral.cuts.size(), 1u);
+    const scene::Path& path = spiral.cuts[0].path;
+    for (const scene::Segment& segment : path.segments) {
+        ASSERT_FALSE(segment.arc.has_value());
+        const double radius = std::hypot(segment.to.x - 0.5, segment.to.y);
+        double angle = std::atan2(segment.to.y, segment.to.x - 0.5);
+        if (angle > 0) angle -= 2 * std::numbers::pi;  // from -π at the start up to 0
+        const double turned = angle + std::numbers::pi;
+        EXPECT_NEAR(radius, 0.5 + 0.02 * turned / std::numbers::pi, 1e-9);
+    }
+    EXPECT_EQ(path.segments.back().to, Vec(1.02, 0));
+    EXPECT_NEAR(spiral.toolCentre->min.y, -0.51004, 1e-5);
+    ExpectNear(spiral.arrow->at, {0.5, -0.51});
+    EXPECT_NEAR(spiral.arrow->direction.x, 1, 1e-3);
 }
 
 // Every probe of the shared table, on the picture the scene gives: the colour a painter must
