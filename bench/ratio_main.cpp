@@ -38,8 +38,9 @@ const std::map<std::string, std::string, std::less<>> kCaptions = {
      "for reading at most 3"},
     {"PreviewFrame",
      "time to paint one frame of the preview (top view, side view and legend at their first "
-     "sizes) of the 10,000-pass program over the same for 2 passes; about 1: identical passes "
-     "share one path; the frame's goal is at most 16 ms"},
+     "sizes) of the 10,000-pass program, fitted and zoomed in a thousand times, over the same for "
+     "2 passes fitted; about 1 fitted: identical passes share one path; the frame's goal is at "
+     "most 16 ms"},
     {"TypedInputs",
      "time of TextToNumber over the time of std::from_chars on eight typed parameters; below 1 is "
      "faster"},
