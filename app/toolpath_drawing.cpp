@@ -7,46 +7,62 @@
 #include <string>
 #include <unordered_map>
 
+#include "gcode/arc_geometry.h"
 #include "gcode/contour_generator.h"
 
 namespace app {
 
 namespace {
 
-bool IsArc(const gcode::Move& move) {
-    return move.kind == gcode::MoveKind::ArcClockwise ||
-           move.kind == gcode::MoveKind::ArcCounterClockwise;
-}
-
 QPointF XY(const gcode::Point& point) {
     return {point.x, point.y};
 }
 
-// The arc's angles in radians, counter-clockwise from +X with Y up: where it starts and how
-// far it turns (negative when clockwise).
-double StartAngle(const gcode::Move& arc) {
-    return std::atan2(arc.start.y - arc.centre.y, arc.start.x - arc.centre.x);
+// Whether an arc shows in the top view as the circular arc it is: a circle turning in XY.
+bool IsCircleInXY(const gcode::Move& arc) {
+    return arc.plane == gcode::Plane::XY && arc.startRadius == arc.endRadius;
 }
-double SignedSweep(const gcode::Move& arc) {
-    const double sweep = gcode::SweepAngle(arc);
-    return arc.kind == gcode::MoveKind::ArcClockwise ? -sweep : sweep;
+
+// Straight pieces close enough to a spiral or to an arc seen from the side that the eye takes
+// them for the curve: one for every 3° of turn, at least 8.
+int PiecesOf(const gcode::Move& arc) {
+    constexpr double kPieceAngle = 3 * std::numbers::pi / 180;
+    return std::max(8, static_cast<int>(std::ceil(arc.sweep / kPieceAngle)));
 }
 
 double LengthInXY(const gcode::Move& move) {
-    if (IsArc(move)) return move.radius * gcode::SweepAngle(move);
-    return std::hypot(move.end.x - move.start.x, move.end.y - move.start.y);
+    if (!gcode::IsArc(move))
+        return std::hypot(move.end.x - move.start.x, move.end.y - move.start.y);
+    if (move.plane == gcode::Plane::XY) return gcode::LengthInPlane(move);
+    double length = 0;
+    QPointF from = XY(move.start);
+    const int pieces = PiecesOf(move);
+    for (int i = 1; i <= pieces; ++i) {
+        const QPointF to = XY(gcode::PointOnArc(move, static_cast<double>(i) / pieces));
+        length += QLineF(from, to).length();
+        from = to;
+    }
+    return length;
 }
 
 void AddToPath(QPainterPath& path, const gcode::Move& move) {
-    if (!IsArc(move)) {
+    if (!gcode::IsArc(move)) {
         path.lineTo(XY(move.end));
         return;
     }
-    const double r = move.radius;
+    if (!IsCircleInXY(move)) {
+        const int pieces = PiecesOf(move);
+        for (int i = 1; i <= pieces; ++i) {
+            path.lineTo(XY(gcode::PointOnArc(move, static_cast<double>(i) / pieces)));
+        }
+        return;
+    }
+    const double r = move.startRadius;
     const QRectF circle(move.centre.x - r, move.centre.y - r, 2 * r, 2 * r);
     // QPainterPath measures angles with Y down; the model has Y up, so both change sign.
     constexpr double kDegrees = 180 / std::numbers::pi;
-    path.arcTo(circle, -StartAngle(move) * kDegrees, -SignedSweep(move) * kDegrees);
+    const double sweep = move.kind == gcode::MoveKind::ArcClockwise ? -move.sweep : move.sweep;
+    path.arcTo(circle, -gcode::StartAngle(move) * kDegrees, -sweep * kDegrees);
 }
 
 // Consecutive moves drawn as one path: rapids together, or feeds and arcs at one Z, or a single
@@ -84,7 +100,7 @@ std::vector<Run> SplitIntoRuns(std::span<const gcode::Move> moves) {
 // Whether the run shows in the top view at all: a plunge moves in Z only.
 bool MovesInXY(const Run& run) {
     return std::any_of(run.moves.begin(), run.moves.end(), [](const gcode::Move& move) {
-        return IsArc(move) || move.start.x != move.end.x || move.start.y != move.end.y;
+        return gcode::IsArc(move) || move.start.x != move.end.x || move.start.y != move.end.y;
     });
 }
 
@@ -100,9 +116,17 @@ std::string OutlineKey(const Run& run) {
         put(move.start.y);
         put(move.end.x);
         put(move.end.y);
-        if (IsArc(move)) {
+        if (gcode::IsArc(move)) {
             put(move.centre.x);
             put(move.centre.y);
+            put(move.sweep);
+            // Seen from above, an arc in another plane depends on its heights as well.
+            if (move.plane != gcode::Plane::XY) {
+                put(static_cast<double>(move.plane));
+                put(move.start.z);
+                put(move.end.z);
+                put(move.centre.z);
+            }
         }
     }
     return key;
@@ -117,15 +141,17 @@ QPainterPath OutlinePath(const Run& run) {
 std::optional<TravelArrow> ArrowOnFirstCut(std::span<const gcode::Move> moves) {
     for (const gcode::Move& move : moves) {
         if (move.kind == gcode::MoveKind::Rapid || LengthInXY(move) == 0) continue;
-        if (!IsArc(move)) {
+        if (!gcode::IsArc(move)) {
             const QLineF line(XY(move.start), XY(move.end));
             return TravelArrow{line.pointAt(0.5), (line.p2() - line.p1()) / line.length()};
         }
-        const double angle = StartAngle(move) + SignedSweep(move) / 2;
-        const double turn = move.kind == gcode::MoveKind::ArcClockwise ? -1 : 1;
-        return TravelArrow{{move.centre.x + move.radius * std::cos(angle),
-                            move.centre.y + move.radius * std::sin(angle)},
-                           {-std::sin(angle) * turn, std::cos(angle) * turn}};
+        // Halfway round, pointing along the chord of a short step on either side.
+        constexpr double kStep = 1e-3;
+        const QLineF across(XY(gcode::PointOnArc(move, 0.5 - kStep)),
+                            XY(gcode::PointOnArc(move, 0.5 + kStep)));
+        if (across.length() == 0) continue;
+        return TravelArrow{XY(gcode::PointOnArc(move, 0.5)),
+                           (across.p2() - across.p1()) / across.length()};
     }
     return std::nullopt;
 }

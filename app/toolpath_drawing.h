@@ -7,7 +7,9 @@
 // share one path, painted once in the colour of their deepest Z; so the 10,000 identical passes
 // of a deep program cost one path. Gives the side view as a profile of depth against the
 // distance travelled in XY, where a plunge is a vertical drop, and the moves' figures, measured
-// once for the bounds and for the operator to read. Never fails; no moves give an empty
+// once for the bounds and for the operator to read. Circles turning in XY are drawn as arcs;
+// spirals, and arcs in the other planes as seen from above, as straight pieces along the path
+// that arc_geometry.h gives, one for every 3° of turn. Never fails; no moves give an empty
 // drawing.
 //
 // For the 100 × 60 rectangle milled with a 6 mm tool in two passes of 0.5 mm, square corners:

@@ -11,6 +11,8 @@
 #include <numbers>
 #include <optional>
 
+#include "gcode/arc_geometry.h"
+
 namespace gcode {
 
 namespace {
@@ -115,6 +117,7 @@ struct Block {
     std::optional<Motion> motion;
     std::optional<bool> inches;
     std::optional<bool> incremental;
+    bool dropsFeedRate = false;  // a feed mode word: the controller forgets the rate
     bool endsProgram = false;
 
     bool Has(Slot slot) const { return (present >> slot & 1) != 0; }
@@ -153,6 +156,7 @@ class ProgramCursor {
         }
         started_ = true;
         unclosed_ = false;
+        commented_ = false;
         Settle();
         return true;
     }
@@ -171,6 +175,8 @@ class ProgramCursor {
     }
     // Whether a "(" on this line has no ")", once the cursor is at the line's end.
     bool Unclosed() const { return unclosed_; }
+    // Whether this line has held a comment up to the cursor.
+    bool Commented() const { return commented_; }
 
   private:
     // Stands for the end of the line where a character is expected: a "\n" is never a
@@ -209,10 +215,12 @@ class ProgramCursor {
                 case '\r':
                     continue;
                 case ';':
+                    commented_ = true;
                     while (at_ != end_ && *at_ != '\n') ++at_;
                     significant_ = kLineEnd;
                     return;
                 case '(':
+                    commented_ = true;
                     while (at_ != end_ && *at_ != ')' && *at_ != '\n') ++at_;
                     if (at_ == end_ || *at_ == '\n') {
                         unclosed_ = true;
@@ -236,6 +244,7 @@ class ProgramCursor {
     char significant_ = kLineEnd;  // the character at `at_`, or kLineEnd
     bool started_ = false;
     bool unclosed_ = false;
+    bool commented_ = false;
 };
 
 // The significant characters from `from` to `to` on one line, as the words of a message.
@@ -435,8 +444,11 @@ std::optional<LineProblem> ParseWords(ProgramCursor& cursor, Block& block) {
             case 91:
                 block.incremental = true;
                 break;
+            case 94:
+                block.dropsFeedRate = true;
+                break;
             default:
-                break;  // G17, G54 to G59 and G94 change nothing this reader keeps
+                break;  // G17 and G54 to G59 change nothing this reader keeps
         }
     }
     return std::nullopt;
@@ -446,45 +458,16 @@ bool IsArc(Motion motion) {
     return motion == Motion::Clockwise || motion == Motion::CounterClockwise;
 }
 
-// Where an R arc from `from` to `to` has its centre: on the perpendicular bisector of the chord,
-// on the side that makes a positive R turn less than half a circle; and the distance from it
-// to `from`. Fails when the radius cannot reach.
-std::optional<LineProblem> RadiusArcCentre(const Point& from, const Point& to, double r,
-                                           bool clockwise, const ArcTolerance& tolerance,
-                                           Point& centre, double& startRadius) {
-    const double dx = to.x - from.x;
-    const double dy = to.y - from.y;
-    if (dx == 0 && dy == 0) {
-        return LineProblem{ProblemKind::ArcUnreachable, "圆弧的起点和终点重合，R 定不了圆心"};
-    }
-    const double chord = std::sqrt(dx * dx + dy * dy);
-    const double half = chord / 2;
-    const double radius = std::fabs(r);
-    if (half - radius > tolerance.radius) {
-        char number[32];
-        const auto end = std::to_chars(number, number + sizeof number, radius).ptr;
-        return LineProblem{ProblemKind::ArcUnreachable,
-                           "圆弧半径 " + std::string(number, end) + " 到不了终点"};
-    }
-    const double offset = half < radius ? std::sqrt(radius * radius - half * half) : 0.0;
-    // The unit normal to the chord on the right of the travel, where a clockwise arc of positive
-    // R has its centre.
-    const double side = clockwise == (r > 0) ? 1.0 : -1.0;
-    centre.x = (from.x + to.x) / 2 + side * offset * dy / chord;
-    centre.y = (from.y + to.y) / 2 - side * offset * dx / chord;
-    centre.z = from.z;
-    startRadius = std::hypot(from.x - centre.x, from.y - centre.y);
-    return std::nullopt;
+LineProblem Unreachable(double radius) {
+    char number[32];
+    const auto end = std::to_chars(number, number + sizeof number, radius).ptr;
+    return {ProblemKind::ArcUnreachable, "圆弧半径 " + std::string(number, end) + " 到不了终点"};
 }
 
-// Where an I J arc from `from` to `to` has its centre, and the distance from it to `from`. Fails
-// when the centre is not equally far from both ends, within the tolerance.
-std::optional<LineProblem> OffsetArcCentre(const Point& from, const Point& to, double i, double j,
-                                           const ArcTolerance& tolerance, Point& centre,
-                                           double& startRadius) {
-    centre = {from.x + i, from.y + j, from.z};
-    startRadius = std::hypot(centre.x - from.x, centre.y - from.y);
-    const double endRadius = std::hypot(centre.x - to.x, centre.y - to.y);
+// Whether an I J arc's centre is equally far from both ends, within the tolerance that lets
+// the controller cut a spiral between them.
+std::optional<LineProblem> CheckOffsetArc(double startRadius, double endRadius,
+                                          const ArcTolerance& tolerance) {
     if (startRadius < tolerance.radius || endRadius < tolerance.radius) {
         return LineProblem{ProblemKind::ArcUnreachable, "圆弧半径为零"};
     }
@@ -533,6 +516,7 @@ std::optional<LineProblem> Execute(const Block& block, std::size_t line, Modal& 
     const double unit = next.millimetresPerUnit;
     // The controller takes a line's F before its G20/G21, and a feed rate keeps its speed when
     // the units change later.
+    if (block.dropsFeedRate) next.feedRate = 0;
     if (block.Has(kF)) next.feedRate = block.value[kF] * modal.millimetresPerUnit;
     if (!std::isfinite(next.feedRate)) return OutOfRange();
 
@@ -570,33 +554,51 @@ std::optional<LineProblem> Execute(const Block& block, std::size_t line, Modal& 
             feedRate = next.feedRate;
             kind = MoveKind::Feed;
         }
-        Point centre;
-        double radius = 0;
+        Move move{kind, Plane::XY, at, end, {}, 0, 0, 0, feedRate, line};
         if (IsArc(next.motion)) {
             const bool clockwise = next.motion == Motion::Clockwise;
-            kind = clockwise ? MoveKind::ArcClockwise : MoveKind::ArcCounterClockwise;
+            move.kind = clockwise ? MoveKind::ArcClockwise : MoveKind::ArcCounterClockwise;
             if (hasRadius == hasOffsets) {
                 return LineProblem{ProblemKind::ArcWithoutRadius,
                                    hasRadius ? "圆弧不能同时给 R 和 I J" : "圆弧缺少 R 或 I J"};
             }
             const ArcTolerance& tolerance =
                 unit == 1.0 ? kMillimetreArcTolerance : kInchArcTolerance;
-            const auto problem =
-                hasRadius ? RadiusArcCentre(at, end, block.value[kR] * unit, clockwise, tolerance,
-                                            centre, radius)
-                          : OffsetArcCentre(at, end, block.Or0(kI) * unit, block.Or0(kJ) * unit,
-                                            tolerance, centre, radius);
-            if (problem) return problem;
-            if (!IsFinite(centre) || !std::isfinite(radius)) return OutOfRange();
+            const PlanePoint from = InPlane(at, move.plane);
+            const PlanePoint to = InPlane(end, move.plane);
+            PlanePoint centre;
+            if (hasRadius) {
+                if (from.first == to.first && from.second == to.second) {
+                    return LineProblem{ProblemKind::ArcUnreachable,
+                                       "圆弧的起点和终点重合，R 定不了圆心"};
+                }
+                const double r = block.value[kR] * unit;
+                const auto found = RadiusArcCentre(from, to, r, clockwise, tolerance.radius);
+                if (!found) return Unreachable(std::fabs(r));
+                centre = *found;
+            } else {
+                centre = {from.first + block.Or0(kI) * unit, from.second + block.Or0(kJ) * unit};
+            }
+            move.centre = FromPlane(centre, Across(at, move.plane), move.plane);
+            move.startRadius = std::hypot(from.first - centre.first, from.second - centre.second);
+            move.endRadius = std::hypot(to.first - centre.first, to.second - centre.second);
+            if (!IsFinite(move.centre) || !std::isfinite(move.startRadius) ||
+                !std::isfinite(move.endRadius)) {
+                return OutOfRange();
+            }
+            if (hasOffsets) {
+                if (auto problem = CheckOffsetArc(move.startRadius, move.endRadius, tolerance)) {
+                    return problem;
+                }
+            }
+            move.sweep = ArcSweep(from, to, centre, clockwise, unit);
         }
-        // Every member given, so that no copy of a cleared Move is made first.
-        moves.push_back({kind, at, end, centre, radius, feedRate, line});
+        moves.push_back(move);
         at = end;
     }
     modal = next;
     return std::nullopt;
 }
-
 }  // namespace
 
 Toolpath ReadToolpath(std::string_view program) {
@@ -608,18 +610,30 @@ Toolpath ReadToolpath(std::string_view program) {
     path.moves.reserve(std::min(program.size() / 10, kReservedMoves));
     Modal modal;
     Point at;
-    bool opened = false;  // a "%" line before any word
-    bool ended = false;
-    std::size_t lastWordLine = 0;
+    bool opened = false;       // the first line was "%"
+    bool ended = false;        // by M2, M30 or the "%" that closes the opening one
+    std::size_t lastLine = 0;  // the last line with anything but blanks, up to the end
     ProgramCursor cursor(program);
     for (std::size_t number = 1; cursor.NextLine(); ++number) {
-        if (cursor.AtLineEnd() && !cursor.Unclosed()) continue;
-        if (!cursor.AtLineEnd() && cursor.Peek() == '%') {
+        if (cursor.AtLineEnd() && !cursor.Unclosed()) {
+            // Blank, or a comment alone, which stops a later "%" from opening the program.
+            if (cursor.Commented() && !ended) lastLine = number;
+            continue;
+        }
+        if (cursor.Peek() == '%') {
             ProgramCursor after = cursor;
             after.Next();
-            if (after.AtLineEnd()) {
-                if (opened || lastWordLine != 0) ended = true;
-                opened = true;
+            if (after.AtLineEnd() && !after.Commented() && !after.Unclosed()) {
+                if (ended) continue;  // the tape mark after M2 or M30
+                if (lastLine == 0) {
+                    opened = true;
+                } else if (opened) {
+                    ended = true;
+                } else {
+                    path.problems.push_back({number, ProblemKind::UnknownWord,
+                                             "% 只能在程序的第一行，以及与之配对的最后一行"});
+                }
+                lastLine = number;
                 continue;
             }
         }
@@ -627,7 +641,7 @@ Toolpath ReadToolpath(std::string_view program) {
             path.problems.push_back({number, ProblemKind::AfterProgramEnd, "程序结束以后还有内容"});
             return path;
         }
-        lastWordLine = number;
+        lastLine = number;
         Block block;
         auto problem = ParseWords(cursor, block);
         // An open comment spoils the line whatever its words hold, so the rest of a line whose
@@ -644,32 +658,12 @@ Toolpath ReadToolpath(std::string_view program) {
             ended = true;
         }
     }
-    if (!ended && lastWordLine != 0) {
+    // Only a text of blanks is no program at all.
+    if (!ended && lastLine != 0) {
         path.problems.push_back(
-            {lastWordLine, ProblemKind::NoProgramEnd, "程序没有结束代码 M30、M2 或 %"});
+            {lastLine, ProblemKind::NoProgramEnd, "程序没有结束代码 M30、M2 或 %"});
     }
     return path;
-}
-
-double SweepAngle(const Move& move) {
-    if (move.kind != MoveKind::ArcClockwise && move.kind != MoveKind::ArcCounterClockwise) {
-        return 0;
-    }
-    const double from = std::atan2(move.start.y - move.centre.y, move.start.x - move.centre.x);
-    const double to = std::atan2(move.end.y - move.centre.y, move.end.x - move.centre.x);
-    double turn = move.kind == MoveKind::ArcClockwise ? from - to : to - from;
-    if (turn <= 0) turn += 2 * std::numbers::pi;
-    return turn;
-}
-
-double MoveLength(const Move& move) {
-    const double dz = move.end.z - move.start.z;
-    if (move.kind == MoveKind::Rapid || move.kind == MoveKind::Feed) {
-        const double dx = move.end.x - move.start.x;
-        const double dy = move.end.y - move.start.y;
-        return std::sqrt(dx * dx + dy * dy + dz * dz);
-    }
-    return std::hypot(move.radius * SweepAngle(move), dz);
 }
 
 }  // namespace gcode

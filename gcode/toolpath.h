@@ -9,19 +9,24 @@
 // or centre offsets I J from the start point), G17, G20/G21, G54 to G59, G90/G91, G94, F, S,
 // M3/M03, M5/M05, M2/M02, M30; X Y Z on any motion line. Every length it gives is in mm and
 // every feed rate in mm/min, whatever G20/G21 says; an F word counts in the units in force
-// before its line, as the controller takes it, and keeps its speed when they change. Every
-// number of every move is finite. Work offsets are taken as zero, so coordinates are those the
-// program writes; the tool starts at (0, 0, 0).
+// before its line, as the controller takes it, and keeps its speed when they change. G94 leaves
+// no feed rate until the next F, as on the controller. Every number of every move is finite.
+// Work offsets are taken as zero, so coordinates are those the program writes; the tool starts
+// at (0, 0, 0).
 //
 // A line with a problem is skipped whole: it adds no move and changes no modal state. Each line
-// has at most one problem (its first), and reading stops after the first line that follows the
-// end of the program (M2, M30 or a closing "%"). Arc tolerances are those of the LinuxCNC
-// interpreter, so a program that reads without problems runs there move for move.
+// has at most one problem (its first; the last line may add the missing end), and reading stops
+// after the first line that follows the end of the program (M2, M30, or a "%" line that closes the
+// "%" the program opened with; a "%" anywhere else is a problem). Text that holds anything but
+// blanks needs that end. Arcs follow the LinuxCNC interpreter and its motion planner: the same
+// tolerances, the same full circles (arc_geometry.h), and an I J arc whose end lies a little off
+// the start's radius is the spiral it cuts; so a program that reads without problems runs there
+// move for move.
 //
 //   ReadToolpath("G01 X10 F100\nG02 X20 R5\nM30")
 //     -> feed      (0,0,0) -> (10,0,0) at 100 mm/min, line 1
-//        clockwise (10,0,0) -> (20,0,0) about (15,0), radius 5, at 100 mm/min, line 2
-//        no problems
+//        clockwise (10,0,0) -> (20,0,0) about (15,0), radius 5, half a turn, at 100 mm/min,
+//        line 2; no problems
 //   ReadToolpath("G01 X10 F100\nG02 X30 R5\nM30")
 //     -> the feed alone, and on line 2 the problem "圆弧半径 5 到不了终点"
 #pragma once
@@ -31,27 +36,9 @@
 #include <string_view>
 #include <vector>
 
+#include "gcode/move.h"
+
 namespace gcode {
-
-struct Point {
-    double x = 0;
-    double y = 0;
-    double z = 0;
-};
-
-enum class MoveKind { Rapid, Feed, ArcClockwise, ArcCounterClockwise };
-
-struct Move {
-    MoveKind kind = MoveKind::Rapid;
-    Point start;
-    Point end;
-    // Arcs only: the arc's axis in x and y (its z is start.z) and the distance from it to the
-    // start point. An arc whose end equals its start is a full circle; a z change makes a helix.
-    Point centre;
-    double radius = 0;
-    double feedRate = 0;   // mm/min; 0 for rapids, whose rate the machine decides
-    std::size_t line = 0;  // 1-based line of the program text
-};
 
 enum class ProblemKind {
     UnknownWord,          // a letter, code or character this reader does not take here
@@ -80,12 +67,5 @@ struct Toolpath {
 };
 
 Toolpath ReadToolpath(std::string_view program);
-
-// The angle an arc turns through, in radians, in its own direction: in (0, 2π], a full circle
-// when its end equals its start. 0 for straight moves.
-double SweepAngle(const Move& move);
-
-// The distance the tool centre travels in mm: straight, or along the arc or helix.
-double MoveLength(const Move& move);
 
 }  // namespace gcode

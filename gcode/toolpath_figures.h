@@ -20,19 +20,15 @@
 
 namespace gcode {
 
-struct Box {
-    Point min;
-    Point max;
-};
-
 struct ToolpathFigures {
     // Straight feeds that end lower than they start: each depth pass begins with one.
     std::size_t plunges = 0;
     // The lowest Z at which the tool feeds; none when nothing feeds.
     std::optional<double> deepestZ;
-    // Everywhere the tool centre goes, rapids included, arcs by their true extent.
+    // Everywhere the tool centre goes, rapids included, arcs, spirals and helices as far as
+    // they reach.
     std::optional<Box> bounds;
-    double feedLength = 0;        // straight feeds and arcs
+    double feedLength = 0;        // straight feeds and arcs, spirals and helices along their path
     double rapidLength = 0;       // rapids
     double machiningMinutes = 0;  // each feed and arc at its own feed rate
 };

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "app/main_window.h"
@@ -220,7 +221,7 @@ class ToolpathPreviewTest : public QObject, public FormUnderTest {
         SetBoxes("100", "60", "6");
         Control<QLineEdit>("编辑框高")->setText("1");
         Press(window_.get(), Qt::Key_Return);
-        QCOMPARE(window_->ReadProgramBox(), std::string(kSquareReferenceProgram));
+        QCOMPARE(window_->ProgramText(), std::string(kSquareReferenceProgram));
         QTRY_VERIFY(!figures->text().isEmpty());
         QCOMPARE(figures->text(), QString("下刀次数：2\n最深：Z-1 mm\nX 范围：0 至 106 mm\n"
                                           "Y 范围：0 至 66 mm\nZ 范围：-1 至 15 mm\n"
@@ -320,6 +321,37 @@ class ToolpathPreviewTest : public QObject, public FormUnderTest {
         const QPolygonF profile(
             {{0, 0}, {0, 5}, {0, -0.5}, {344, -0.5}, {344, -1}, {688, -1}, {688, 5}, {688, 15}});
         QCOMPARE(drawing.profile, profile);
+    }
+
+    // A whole circle written with -0 is drawn whole; a spiral is drawn along the spiral, not as
+    // a circle of its start radius, and its arrow sits on it.
+    void drawsFullCirclesAndSpiralsAlongTheirPath() {
+        const auto circle =
+            app::DrawToolpath(gcode::ReadToolpath("F100\nG3 X0 Y-0 I10 J0\nM2").moves, {});
+        QCOMPARE(circle.layers.size(), std::size_t{1});
+        const QRectF box = circle.layers.front().path.boundingRect();
+        QVERIFY(std::abs(box.left()) < 1e-9 && std::abs(box.right() - 20) < 1e-9);
+        QVERIFY(std::abs(box.top() + 10) < 1e-9 && std::abs(box.bottom() - 10) < 1e-9);
+        QVERIFY(std::abs(circle.profile.back().x() - 20 * std::numbers::pi) < 1e-9);
+
+        const gcode::Toolpath spiral = gcode::ReadToolpath("F100\nG3 X1.02 Y0 I0.5 J0\nM2");
+        const auto drawing = app::DrawToolpath(spiral.moves, {});
+        QCOMPARE(drawing.layers.size(), std::size_t{1});
+        const QPainterPath& path = drawing.layers.front().path;
+        // Every corner of the drawn line lies on the spiral, and it ends at the move's end.
+        for (int i = 0; i < path.elementCount(); ++i) {
+            const QPointF corner = path.elementAt(i);
+            const double radius = std::hypot(corner.x() - 0.5, corner.y());
+            double angle = std::atan2(corner.y(), corner.x() - 0.5);
+            if (angle > 0) angle -= 2 * std::numbers::pi;  // from -π at the start up to 0
+            const double turned = angle + std::numbers::pi;
+            QVERIFY(std::abs(radius - (0.5 + 0.02 * turned / std::numbers::pi)) < 1e-9);
+        }
+        QCOMPARE(QPointF(path.elementAt(path.elementCount() - 1)), QPointF(1.02, 0));
+        QVERIFY(std::abs(drawing.bounds->top() + 0.51004) < 1e-5);
+        QVERIFY(std::abs(drawing.arrow->at.x() - 0.5) < 1e-9);
+        QVERIFY(std::abs(drawing.arrow->at.y() + 0.51) < 1e-9);
+        QVERIFY(std::abs(drawing.arrow->direction.x() - 1) < 1e-3);
     }
 
     void partRectangleReadsTheBoxesAsTheGeneratorDoes_data() {

@@ -1,12 +1,14 @@
 // libFuzzer target: ReadToolpath never crashes on any bytes, and what it gives holds together:
-// every number of every move is finite, every move starts where the one before ended, lines
-// only grow and lie inside the text, and every message is valid UTF-8. MeasureToolpath takes
-// whatever it gives.
+// every number of every move is finite, an arc turns more than nothing and at most a circle,
+// every move starts where the one before ended, lines only grow and lie inside the text, and
+// every message is valid UTF-8. MeasureToolpath takes whatever it gives, and its box is finite.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <numbers>
 #include <string_view>
 
+#include "gcode/arc_geometry.h"
 #include "gcode/toolpath.h"
 #include "gcode/toolpath_figures.h"
 
@@ -40,10 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gcode::Point at;
     std::size_t line = 1;
     for (const gcode::Move& move : path.moves) {
-        if (!IsFinite(move.end) || !IsFinite(move.centre) || !std::isfinite(move.radius) ||
-            !std::isfinite(move.feedRate)) {
+        if (!IsFinite(move.end) || !IsFinite(move.centre) || !std::isfinite(move.startRadius) ||
+            !std::isfinite(move.endRadius) || !std::isfinite(move.feedRate)) {
             std::abort();
         }
+        if (gcode::IsArc(move) && !(move.sweep > 0 && move.sweep <= 2 * std::numbers::pi)) {
+            std::abort();
+        }
+        if (!std::isfinite(gcode::MoveLength(move))) std::abort();
         if (move.start.x != at.x || move.start.y != at.y || move.start.z != at.z) std::abort();
         if (move.line < line || move.line > lines) std::abort();
         at = move.end;
@@ -57,5 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const gcode::ToolpathFigures figures = gcode::MeasureToolpath(path.moves);
     if (figures.plunges > path.moves.size()) std::abort();
+    if (figures.bounds && (!IsFinite(figures.bounds->min) || !IsFinite(figures.bounds->max))) {
+        std::abort();
+    }
     return 0;
 }

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <random>
 #include <sstream>
 #include <string>
@@ -29,6 +31,27 @@ std::string LineText(const std::string& program, std::size_t number) {
     return line;
 }
 
+// The angle the controller's motion planner turns an arc through, worked out from the numbers
+// rs274 printed the way the planner does: a whole turn when the end is within 1e-8 units of
+// the start or on the start's ray, otherwise the angle between them, the long way round when
+// the end lies behind.
+double PlannerSweep(const Point& start, const ControllerMove& arc) {
+    const double fuzz = 1e-8;
+    const double unit = arc.millimetresPerUnit;
+    const double sx = (start.x - arc.centre.x) / unit;
+    const double sy = (start.y - arc.centre.y) / unit;
+    double ex = (arc.end.x - arc.centre.x) / unit;
+    double ey = (arc.end.y - arc.centre.y) / unit;
+    if (std::hypot(ex - sx, ey - sy) < fuzz) return 2 * std::numbers::pi;
+    const double radius = std::hypot(sx, sy);
+    const double scale = radius / std::hypot(ex, ey);
+    ex *= scale;
+    ey *= scale;
+    const double angle = std::acos(std::clamp((sx * ex + sy * ey) / (radius * radius), -1.0, 1.0));
+    const double turn = arc.kind == MoveKind::ArcClockwise ? -1 : 1;
+    return turn * (sx * ey - sy * ex) < fuzz ? 2 * std::numbers::pi - angle : angle;
+}
+
 void ExpectSameMove(const Move& move, const ControllerMove& expected, std::size_t index) {
     // Half a unit of the fourth decimal, in mm, and a little for the binary value it printed.
     const double tolerance = 0.00005 * expected.millimetresPerUnit + 1e-9;
@@ -38,9 +61,16 @@ void ExpectSameMove(const Move& move, const ControllerMove& expected, std::size_
     EXPECT_NEAR(move.end.y, expected.end.y, tolerance);
     EXPECT_NEAR(move.end.z, expected.end.z, tolerance);
     EXPECT_NEAR(move.feedRate, expected.feedRate, tolerance);
-    if (move.kind == MoveKind::ArcClockwise || move.kind == MoveKind::ArcCounterClockwise) {
+    if (IsArc(move)) {
         EXPECT_NEAR(move.centre.x, expected.centre.x, tolerance);
         EXPECT_NEAR(move.centre.y, expected.centre.y, tolerance);
+        // Four printed decimals move each end by half a unit of the last: that much off the
+        // radius, and an angle of that over the radius at each end.
+        const double endRadius =
+            std::hypot(expected.end.x - expected.centre.x, expected.end.y - expected.centre.y);
+        EXPECT_NEAR(move.endRadius, endRadius, 3 * tolerance);
+        EXPECT_NEAR(move.sweep, PlannerSweep(move.start, expected),
+                    4 * tolerance / move.startRadius + 1e-9);
     }
 }
 
@@ -171,6 +201,51 @@ TEST(ToolpathAgainstController, HandEditedPrograms) {
     for (const std::string& program : edits) {
         SCOPED_TRACE(program.substr(0, 200));
         EXPECT_TRUE(ExpectSameAsController(program));
+    }
+}
+
+// Whole circles however their end is written, the feed rate that a G94 drops, spirals, and where
+// a "%" counts; each program as the controller reads it, refused or run.
+TEST(ToolpathAgainstController, CirclesFeedModesSpiralsAndTapeMarks) {
+    struct Case {
+        const char* program;
+        bool runs;
+    };
+    const Case cases[] = {
+        // Full circles: -0 for 0, ends a rounding step apart after incremental moves, inches,
+        // an R arc whose ends lie closer than the tolerance.
+        {"G21 G90 G17 F100\nG3 X0 Y-0 I10 J0\nM2\n", true},
+        {"G21 G90 G17 F200\nG91 G1 X75.7549\nG1 X-59.9942\nG90 G2 X15.7607 Y0 J5\nM2\n", true},
+        {"G21 F100\nG0 X-0 Y5\nG2 X0 Y5 I-0 J-5\nM2\n", true},
+        {"G21 F150\nG91 G1 X0.1 Y0.2\nG1 X0.2 Y0.1\nG90 G3 X0.3 Y0.3 I1 J0\nM2\n", true},
+        {"G20 G90 F10\nG0 X1 Y1\nG2 X1 Y1 I0.5 J0\nG91 G1 X0.1\nG1 X0.2\n"
+         "G90 G3 X1.3 Y1 I-0.3 J-0\nM2\n",
+         true},
+        {"G21 F100\nG2 X0 Y0.000000001 R10\nM2\n", true},
+        // G94 leaves no feed rate: a feed without F after it is refused, one with F runs.
+        {"G21 G90 G17 F300\nG1 X10\nG94\nG1 X20\nM2\n", false},
+        {"G21 F300\nG1 X10\nG94\nG2 X20 R5\nM2\n", false},
+        {"G21 F300\nG1 X10\nG94 F200 G1 X20\nG1 X30\nM2\n", true},
+        {"G21 F300\nG1 X10\nG94\nF100\nG1 X20\nG94\nG0 X0\nM2\n", true},
+        // Spirals out and in, both ways round, with a helix, in inches.
+        {"G21 G90 G17 F100\nG3 X1.02 Y0 I0.5 J0\nM2\n", true},
+        {"G21 F100\nG2 X1.02 Y0 I0.5\nM2\n", true},
+        {"G21 F100\nG0 X1.02\nG3 X0 Y0 I-0.52\nM2\n", true},
+        {"G21 F100\nG3 X1.02 Y0 Z-2 I0.5\nG2 X0 Y0 Z-4 I-0.51 J0.01\nM2\n", true},
+        {"G20 F10\nG3 X2.0028 Y0 I1\nM2\n", true},
+        // "%" opens a program only on its first line, and then closes it.
+        {"G21 G90 F100\nG1 X10\n%\n", false},
+        {"%\nG1 X10 F100\n%\n", true},
+        {"\n%\nG1 X10 F100\n%\n", true},
+        {"(title)\n%\nG1 X10 F100\n%\n", false},
+        {"G1 X10 F100\nM2\n%\n", true},
+        {"%\nG1 X10 F100\n", false},
+        // No program end, whether or not the file holds words.
+        {"(only a comment)\n; and another\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        EXPECT_EQ(ExpectSameAsController(c.program), c.runs);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gcode/arc_geometry.h"
 #include "gcode/toolpath_figures.h"
 #include "testing/reference_programs.h"
 
@@ -43,7 +44,9 @@ TEST(ReadToolpath, ContractExamples) {
     ExpectNear(arc.start, {10, 0, 0}, "arc start");
     ExpectNear(arc.end, {20, 0, 0}, "arc end");
     ExpectNear(arc.centre, {15, 0, 0}, "arc centre");
-    EXPECT_NEAR(arc.radius, 5, 1e-12);
+    EXPECT_NEAR(arc.startRadius, 5, 1e-12);
+    EXPECT_NEAR(arc.endRadius, 5, 1e-12);
+    EXPECT_NEAR(arc.sweep, kPi, 1e-12);
     EXPECT_EQ(arc.feedRate, 100);
     EXPECT_EQ(arc.line, 2u);
 
@@ -139,7 +142,7 @@ TEST(ReadToolpath, ReadsTheFormsOperatorsType) {
             if (move.kind == CW || move.kind == CCW) {
                 ExpectNear(move.centre, {expected.centre.x, expected.centre.y, at.z},
                            "centre of move " + std::to_string(i));
-                EXPECT_NEAR(move.radius,
+                EXPECT_NEAR(move.startRadius,
                             std::hypot(at.x - expected.centre.x, at.y - expected.centre.y), 1e-9);
             }
             at = move.end;
@@ -238,9 +241,16 @@ TEST(ReadToolpath, ReportsWhatItCannotRead) {
         {"G0 X1\nG1 X2\nM30", 2, FeedRateNotPositive},
         {"G1 X2 F0\nM30", 1, FeedRateNotPositive},
         {"G0 X1 (note\nM30", 1, UnclosedComment},
+        {"G1 X1 F300\nG94\nG1 X2\nM30", 3, FeedRateNotPositive},
+        {"G0 X1\n%\n", 2, UnknownWord},
+        {"(title)\n%\nG0 X1\n%\n", 2, UnknownWord},
+        {"%(tape)\nG0 X1\n%\n", 1, UnknownWord},
+        {"%\nG0 X1\n% end\nM30", 3, UnknownWord},
         {"G0 X1\nM30\n\n(comment)\n%\nG0 X2\nG0 X3", 6, AfterProgramEnd},
         {"%\nG0 X1\n%\nG0 X2", 4, AfterProgramEnd},
         {"G0 X1\nG0 X2\n\n", 2, NoProgramEnd},
+        {"(only a comment)\n; and one\n\n", 2, NoProgramEnd},
+        {"%\n", 1, NoProgramEnd},
     };
     for (const ProblemCase& c : cases) {
         SCOPED_TRACE(c.program);
@@ -277,6 +287,78 @@ TEST(ReadToolpath, ArcTolerancesMatchTheController) {
     }
 }
 
+// A full turn however its end is written: the same point, -0 for 0, a rounding step away after
+// incremental moves, within the controller's 1e-8 of the unit, or further out on the start's
+// ray; R arcs and inches alike.
+TEST(ReadToolpath, FullCirclesAsTheControllerTakesThem) {
+    struct Case {
+        std::string_view program;
+        double radius;
+        Box bounds;
+    };
+    const Case cases[] = {
+        {"G21 G90 G17 F100\nG3 X0 Y-0 I10 J0\nM2", 10, {{0, -10, 0}, {20, 10, 0}}},
+        {"G21 G90 G17 F200\nG91 G1 X75.7549\nG1 X-59.9942\nG90 G2 X15.7607 Y0 J5\nM2",
+         5,
+         {{0, 0, 0}, {75.7549, 10, 0}}},
+        {"F100\nG2 X0 Y0.000000001 R10\nM2", 10, {{0, -10, 0}, {20, 10, 0}}},
+        {"G20 F10\nG3 X0 Y-0 I1 J0\nM2", 25.4, {{0, -25.4, 0}, {50.8, 25.4, 0}}},
+        // A spiral out to 10.01: a quarter of the way at the bottom, three at the top.
+        {"F100\nG3 X-0.01 Y0 I10\nM2", 10, {{-0.01, -10.0025001, 0}, {20.0050001, 10.0075001, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        const Toolpath path = ReadToolpath(c.program);
+        EXPECT_TRUE(path.problems.empty());
+        ASSERT_FALSE(path.moves.empty());
+        const Move& circle = path.moves.back();
+        EXPECT_EQ(circle.sweep, 2 * kPi);
+        EXPECT_NEAR(circle.startRadius, c.radius, 1e-9);
+        const ToolpathFigures figures = MeasureToolpath(path.moves);
+        ASSERT_TRUE(figures.bounds);
+        for (const auto& [got, expected] :
+             {std::pair{figures.bounds->min, c.bounds.min}, {figures.bounds->max, c.bounds.max}}) {
+            EXPECT_NEAR(got.x, expected.x, 1e-7);
+            EXPECT_NEAR(got.y, expected.y, 1e-7);
+            EXPECT_NEAR(got.z, expected.z, 1e-7);
+        }
+        EXPECT_NEAR(MoveLength(circle), 2 * kPi * c.radius, 0.01 * c.radius);
+    }
+}
+
+// An I J arc whose end lies off the start's radius, within the controller's tolerance, is a
+// spiral: both radii kept, its length along the spiral, its box where the spiral reaches.
+TEST(ReadToolpath, SpiralsKeepBothRadii) {
+    const Toolpath path =
+        ReadToolpath("G21 G90 G17 F100\nG3 X1.02 Y0 I0.5 J0\nG3 X0 Y0 Z-1 I-0.52 J0\nM2");
+    EXPECT_TRUE(path.problems.empty());
+    ASSERT_EQ(path.moves.size(), 2u);
+    const Move& out = path.moves[0];
+    EXPECT_NEAR(out.startRadius, 0.5, 1e-12);
+    EXPECT_NEAR(out.endRadius, 0.52, 1e-12);
+    EXPECT_NEAR(out.sweep, kPi, 1e-12);
+    const Move& in = path.moves[1];  // back the other way over the top, sinking to Z-1
+    EXPECT_NEAR(in.startRadius, 0.52, 1e-12);
+    EXPECT_NEAR(in.endRadius, 0.5, 1e-12);
+    EXPECT_NEAR(in.sweep, kPi, 1e-12);
+    const ToolpathFigures figures = MeasureToolpath(path.moves);
+    ASSERT_TRUE(figures.bounds);
+    EXPECT_NEAR(figures.bounds->min.y, -0.51004, 1e-5);
+    EXPECT_NEAR(figures.bounds->max.y, 0.51004, 1e-5);
+    // The helix climbs 1 over about 1.602 of spiral.
+    EXPECT_NEAR(figures.feedLength, 1.60234 + std::hypot(1.60234, 1), 1e-3);
+}
+
+TEST(ReadToolpath, AFeedModeWordDropsTheFeedRate) {
+    const Toolpath path =
+        ReadToolpath("G21 F300\nG1 X10\nG94 F200 G1 X20\nG94\nF100\nG1 X30\nG94 G0 X0\nM2");
+    EXPECT_TRUE(path.problems.empty());
+    ASSERT_EQ(path.moves.size(), 4u);
+    EXPECT_EQ(path.moves[0].feedRate, 300);
+    EXPECT_EQ(path.moves[1].feedRate, 200);
+    EXPECT_EQ(path.moves[2].feedRate, 100);
+}
+
 TEST(ReadToolpath, ALineWithAProblemChangesNothing) {
     const Toolpath path = ReadToolpath("G1 X1 F100\nG91 G0 X1 Q1 F5\nX5\nM30");
     ASSERT_EQ(path.problems.size(), 1u);
@@ -287,7 +369,7 @@ TEST(ReadToolpath, ALineWithAProblemChangesNothing) {
 }
 
 TEST(ReadToolpath, EmptyAndBlankProgramsHaveNothingToSay) {
-    for (std::string_view program : {"", "\n", "\r\n\r\n", "%\n%", "(only a comment)\n; and one"}) {
+    for (std::string_view program : {"", "\n", " \t\r\n\r\n", "%\n%", "\n%\n\n%\n"}) {
         const Toolpath path = ReadToolpath(program);
         EXPECT_TRUE(path.moves.empty()) << program;
         EXPECT_TRUE(path.problems.empty()) << program;
@@ -307,11 +389,11 @@ TEST(ToolpathGeometry, SweepsAndLengths) {
     const Toolpath path =
         ReadToolpath("G1 X10 F100\nG2 X20 R5\nG3 X20 Y0 I5\nG2 X10 Y0 Z-2 R5\nG1 X13 Y4 Z-2\nM30");
     ASSERT_EQ(path.moves.size(), 5u);
-    EXPECT_NEAR(SweepAngle(path.moves[1]), kPi, 1e-12);
+    EXPECT_NEAR(path.moves[1].sweep, kPi, 1e-12);
     EXPECT_NEAR(MoveLength(path.moves[1]), 5 * kPi, 1e-12);
-    EXPECT_NEAR(SweepAngle(path.moves[2]), 2 * kPi, 1e-12);
+    EXPECT_NEAR(path.moves[2].sweep, 2 * kPi, 1e-12);
     EXPECT_NEAR(MoveLength(path.moves[3]), std::hypot(5 * kPi, 2), 1e-12);
-    EXPECT_EQ(SweepAngle(path.moves[4]), 0);
+    EXPECT_EQ(path.moves[4].sweep, 0);
     EXPECT_NEAR(MoveLength(path.moves[4]), 5, 1e-12);
 }
 
