@@ -45,8 +45,7 @@ grep -q -x -F '"UninstallString"="\"C:\\Program Files\\contour-gcode\\uninstall.
 # The window from the desktop shortcut, as a double click starts it.
 "$WINE" start /wait "$desktop_shortcut" &
 app=$!
-timeout 30 xdotool search --sync --onlyvisible --class contour-gcode-window > /dev/null ||
-    fail "the shortcut did not start the window"
+await_class contour-gcode-window > /dev/null
 shoot "$artifacts/windows_installed.png"
 xdotool key Escape
 wait "$app" || fail "the window started from the shortcut ended with exit code $?"

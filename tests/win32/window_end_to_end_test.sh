@@ -39,8 +39,7 @@ cd "$work"
 # No arguments: the command starts the window program beside it and ends with its exit status.
 "$WINE" "$program" > window.log 2>&1 &
 app=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --class contour-gcode-window | head -n1) ||
-    fail "the window did not appear"
+window=$(await_class contour-gcode-window)
 
 # An empty title; the 643 x 488 frame (wine draws it: there is no window manager) centred on
 # the screen, which is all work area here.
@@ -55,7 +54,7 @@ read -r left top width height < <(xwininfo -id "$window" | awk '/Absolute upper-
 
 # Waits until the G-code box holds something other than file $1; leaves it in box.txt.
 await_program() {
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         probe program > box.txt && [ -s box.txt ] && ! cmp -s box.txt "$1" && return 0
         sleep 0.1
     done
@@ -71,6 +70,7 @@ await_window '信息：' > /dev/null
 shoot "$artifacts/windows_message.png"
 xdotool key Escape
 await_closed '信息：'
+await_focus "$window"
 
 # １００ Tab 60毫米 Tab 1 Tab (the step 0.5 stays) Tab, 6 in place of the tool's 2, Enter.
 probe type '１００'
@@ -110,6 +110,7 @@ xdotool key Return
 await_window '请输入文件名' > /dev/null
 xdotool key Escape
 await_closed '请输入文件名'
+await_focus "$window"
 xdotool key Return
 await_window '请输入文件名' > /dev/null
 [ -z "$(ls -A "$desktop")" ] || fail "a cancelled save wrote $(ls -A "$desktop")"
@@ -117,8 +118,9 @@ xdotool search --onlyvisible --name '^信息：$' > /dev/null 2>&1 && fail "a ca
 shoot "$artifacts/windows_name_dialog.png"
 xdotool key Return
 await_closed '请输入文件名'
+await_focus "$window"
 saved="$desktop/G代码.txt"
-for _ in $(seq 50); do [ -f "$saved" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -f "$saved" ] && break; sleep 0.1; done
 cmp expected.txt "$saved" || fail "G代码.txt on the desktop differs from the program"
 
 # A desktop that cannot be written: a new program (corner radius 10, generated with Space on
@@ -146,6 +148,7 @@ if [ -n "$read_only" ]; then
     [[ $(message) == '保存失败：'*'\Desktop\G代码.txt' ]] || fail "read-only desktop: $(message)"
     xdotool key Escape
     await_closed '信息：'
+    await_focus "$window"
     cmp expected.txt "$saved" || fail "the failed save changed G代码.txt"
     [ "$(ls -A "$desktop")" = 'G代码.txt' ] || fail "the failed save left files: $(ls -A "$desktop")"
     if [ -n "${CONTOUR_PRIVATE_MOUNTS:-}" ]; then umount "$desktop"; else chmod u+w "$desktop"; fi
@@ -184,7 +187,7 @@ await_probe preview '问题：无'
 # Esc closes the window; the program, and the command that started it, end with exit code 0.
 xdotool key Escape
 status=0
-timeout 30 tail --pid="$app" -f /dev/null || fail "Esc did not end the program"
+timeout 60 tail --pid="$app" -f /dev/null || fail "Esc did not end the program"
 wait "$app" || status=$?
 [ "$status" -eq 0 ] || { cat window.log >&2; fail "exit code $status"; }
 
@@ -193,8 +196,7 @@ wait "$app" || status=$?
 "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f > /dev/null
 "$WINE" "$(dirname "$program")/contour-gcode-window.exe" &
 app=$!
-timeout 30 xdotool search --sync --onlyvisible --class contour-gcode-window > /dev/null ||
-    fail "the window did not appear at 144 dots per inch"
+await_class contour-gcode-window > /dev/null
 fits=$(probe fits) || fail "at 144 dots per inch: $fits"
 read -r width height < <(tr x ' ' <<< "${fits%%$'\n'*}")
 (( width >= 936 && height >= 672 )) || fail "at 144 dots per inch the client area is ${width}x$height"

@@ -1,5 +1,6 @@
 # Sourced by the Windows tests: a private wine prefix shown on a private X server, set up as the
-# tests need it, and the waits a test drives the programs with. Expects WINE (the wine command)
+# tests need it, and the waits a test drives the programs with (each gives up after a minute or
+# half a minute: a busy machine starts wine slowly). Expects WINE (the wine command)
 # and `fail`; leaves WINEPREFIX, DISPLAY and HOME (whose Desktop is the prefix's desktop) set,
 # and stops everything it started when the test exits.
 work=$(mktemp -d)
@@ -47,14 +48,34 @@ REG
 { printf '\xff\xfe'; settings | sed 's/$/\r/' | iconv -f UTF-8 -t UTF-16LE; } > "$work/settings.reg"
 "$WINE" regedit "$work/settings.reg" || fail "regedit failed"
 
-# Waits for a window titled exactly $1 to be shown; prints its X id.
+# Waits until X window $1 has the keyboard focus, so that the next key reaches it: a window is
+# shown a moment before wine gives it the focus.
+await_focus() {
+    for _ in $(seq 300); do
+        [ "$(xdotool getwindowfocus 2> /dev/null)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "window $1 did not get the focus"
+}
+# Waits for a window of class $1 to be shown and focused; prints its X id.
+await_class() {
+    local id
+    id=$(timeout 60 xdotool search --sync --onlyvisible --class "$1" | head -n1) ||
+        fail "no window of class $1"
+    await_focus "$id"
+    echo "$id"
+}
+# Waits for a window titled exactly $1 to be shown and focused; prints its X id.
 await_window() {
-    timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1 ||
+    local id
+    id=$(timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1) ||
         fail "no window titled $1"
+    await_focus "$id"
+    echo "$id"
 }
 # Waits until no window titled $1 is shown.
 await_closed() {
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         xdotool search --onlyvisible --name "^$1\$" > /dev/null 2>&1 || return 0
         sleep 0.1
     done
