@@ -103,6 +103,7 @@ done
 shoot "$artifacts/windows_preview.png"
 xdotool key F5
 await_closed '刀路预览'
+await_focus "$window"
 
 # Enter again saves (按钮2 is now the default): the name dialog proposes G代码, all selected.
 # Esc cancels it quietly; the next Enter asks again and Enter accepts the proposal.
