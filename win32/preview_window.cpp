@@ -126,12 +126,17 @@ PreviewWindow::PreviewWindow(HWND owner, HWND programBox, HWND toolDiameterBox)
                       WS_EX_CLIENTEDGE, kProblemListId);
     ::ShowWindow(problems_, SW_HIDE);
 
-    const UINT dpi = ::GetDpiForWindow(window_);
-    font_ = std::make_unique<KaiFont>(dpi, kFontPixelHeight);
-    pictureFont_ = GdiPlusFont(*font_);
+    SetFonts(::GetDpiForWindow(window_));
+}
+
+void PreviewWindow::SetFonts(UINT dpi) {
+    // The old font is deleted only once no control uses it any more.
+    auto font = std::make_unique<KaiFont>(dpi, kFontPixelHeight);
     for (HWND text : {figures_[0], figures_[1], figures_[2], problemsLine_, problems_}) {
-        ::SendMessageW(text, WM_SETFONT, font_->Handle(), FALSE);
+        ::SendMessageW(text, WM_SETFONT, font->Handle(), TRUE);
     }
+    pictureFont_ = GdiPlusFont(*font);
+    font_ = std::move(font);
 }
 
 PreviewWindow::~PreviewWindow() {
@@ -364,6 +369,16 @@ LRESULT PreviewWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             const UINT dpi = ::GetDpiForWindow(window_);
             auto& limits = *reinterpret_cast<MINMAXINFO*>(lParam);
             limits.ptMinTrackSize = {Scaled(kMinimumSize.cx, dpi), Scaled(kMinimumSize.cy, dpi)};
+            return 0;
+        }
+        case WM_DPICHANGED: {
+            // Moved to a screen of other dots per inch: the same physical size there.
+            SetFonts(HIWORD(wParam));
+            const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+            ::SetWindowPos(window_, nullptr, suggested.left, suggested.top,
+                           suggested.right - suggested.left, suggested.bottom - suggested.top,
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+            Lay();  // the lines' height changed, whatever the size did
             return 0;
         }
         case WM_TIMER:

@@ -68,6 +68,7 @@ class PreviewWindow {
     LRESULT OnPaneMessage(Pane pane, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     bool OnTopViewMouse(UINT message, WPARAM wParam, scene::Vec at);
 
+    void SetFonts(UINT dpi);
     void Redraw();
     void ShowFigures(const std::vector<std::wstring>& lines);
     void ListProblems(const std::vector<std::pair<std::size_t, std::wstring>>& problems,
