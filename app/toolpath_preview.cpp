@@ -21,7 +21,7 @@
 #include "app/text_codec.h"
 #include "app/toolpath_views.h"
 #include "gcode/contour_generator.h"
-#include "gcode/figure_lines.h"
+#include "scene/panel_texts.h"
 #include "scene/toolpath_scene.h"
 
 namespace app {
@@ -45,16 +45,6 @@ std::optional<double> ToolDiameter(const QLineEdit& box) {
     const auto diameter = static_cast<double>(gcode::WholeMillimetres(ToText(box.text())));
     if (diameter <= 0) return std::nullopt;
     return diameter;
-}
-
-QString PartLine(const scene::ToolpathScene& scene) {
-    gcode::FigureLine line{gcode::kPartLabel, "无", {}};
-    if (scene.part) {
-        line.value = gcode::LengthText(scene.part->bounds.Width()) + " × " +
-                     gcode::LengthText(scene.part->bounds.Height());
-        line.unit = gcode::kMillimetreUnit;
-    }
-    return QString::fromStdString(line.Text());
 }
 
 // Where a line of the box's text begins, counting line breaks as the program text has them.
@@ -182,7 +172,7 @@ void ToolpathPreview::Redraw() {
     readingDelay_.stop();
     const gcode::Text program = FromBoxText(programBox_.document()->toRawText());
     if (program.empty()) {
-        topView_->setScene(nullptr, "G代码框是空的：生成程序后，这里画出刀路。");
+        topView_->setScene(nullptr, std::string(scene::kEmptyProgramHint));
         sideView_->setScene(nullptr);
         legend_->setScene(nullptr);
         ShowFigures({});
@@ -192,14 +182,13 @@ void ToolpathPreview::Redraw() {
     const gcode::Toolpath toolpath = gcode::ReadToolpath(program);
     const auto scene = std::make_shared<const scene::ToolpathScene>(
         scene::BuildToolpathScene(toolpath.moves, ToolDiameter(toolDiameterBox_)));
-    topView_->setScene(scene, toolpath.moves.empty() ? "程序里没有刀具移动。" : "");
+    topView_->setScene(scene, std::string(toolpath.moves.empty() ? scene::kNoMovesHint : ""));
     sideView_->setScene(scene);
     legend_->setScene(scene);
     QStringList lines;
-    for (const gcode::FigureLine& line : gcode::FigureLines(scene->figures)) {
-        lines << QString::fromStdString(line.Text());
+    for (const std::string& line : scene::PanelFigureLines(*scene)) {
+        lines << QString::fromStdString(line);
     }
-    lines << PartLine(*scene);
     ShowFigures(lines);
     ListProblems(toolpath.problems);
 }
@@ -214,19 +203,16 @@ void ToolpathPreview::ShowFigures(const QStringList& lines) {
 
 void ToolpathPreview::ListProblems(std::span<const gcode::Problem> problems) {
     problems_->clear();
-    QString line = QString::fromStdString(gcode::ProblemsLine(problems.size()));
-    if (!problems.empty()) line += QStringLiteral("，点一下跳到那一行");
-    problemsLine_->setText(line);
+    problemsLine_->setText(QString::fromStdString(scene::ProblemsHeading(problems.size())));
     const std::size_t listed = std::min<std::size_t>(problems.size(), kMaxListedProblems);
     for (const gcode::Problem& problem : problems.first(listed)) {
-        auto* item = new QListWidgetItem(QStringLiteral("第 %1 行：%2")
-                                             .arg(problem.line)
-                                             .arg(QString::fromStdString(problem.message)));
+        auto* item = new QListWidgetItem(
+            QString::fromStdString(scene::ProblemItem(problem.line, problem.message)));
         item->setData(Qt::UserRole, QVariant::fromValue(problem.line));
         problems_->addItem(item);
     }
     if (listed < problems.size()) {
-        problems_->addItem(QStringLiteral("……另有 %1 处").arg(problems.size() - listed));
+        problems_->addItem(QString::fromStdString(scene::MoreProblems(problems.size() - listed)));
     }
     problems_->setVisible(!problems.empty());
     if (!problems.empty()) {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "gcode/contour_generator.h"
-#include "gcode/figure_lines.h"
 #include "gcode/toolpath.h"
+#include "scene/panel_texts.h"
 #include "scene/side_view.h"
 #include "scene/top_view.h"
 #include "win32/dpi.h"
@@ -51,16 +51,6 @@ std::optional<double> ToolDiameter(HWND box) {
         static_cast<double>(gcode::WholeMillimetres(winapi::WideToText(WindowText(box))));
     if (diameter <= 0) return std::nullopt;
     return diameter;
-}
-
-std::wstring PartLine(const scene::ToolpathScene& scene) {
-    gcode::FigureLine line{gcode::kPartLabel, "无", {}};
-    if (scene.part) {
-        line.value = gcode::LengthText(scene.part->bounds.Width()) + " × " +
-                     gcode::LengthText(scene.part->bounds.Height());
-        line.unit = gcode::kMillimetreUnit;
-    }
-    return winapi::WordsToWide(line.Text());
 }
 
 // Where a line of the box's text begins: CR LF, a lone CR and a lone LF each end a line.
@@ -196,7 +186,7 @@ void PreviewWindow::Redraw() {
     std::size_t problemCount = 0;
     if (program.empty()) {
         scene_.reset();
-        hint_ = "G代码框是空的：生成程序后，这里画出刀路。";
+        hint_ = scene::kEmptyProgramHint;
     } else {
         const gcode::Toolpath toolpath = gcode::ReadToolpath(program);
         auto built = std::make_shared<const scene::ToolpathScene>(
@@ -204,16 +194,15 @@ void PreviewWindow::Redraw() {
         // A new reading keeps the zoom and pan while the drawing's bounds stay the same.
         if (!scene_ || !(built->bounds == scene_->bounds)) state_ = {};
         scene_ = std::move(built);
-        hint_ = toolpath.moves.empty() ? "程序里没有刀具移动。" : "";
-        for (const gcode::FigureLine& line : gcode::FigureLines(scene_->figures)) {
-            figures.push_back(winapi::WordsToWide(line.Text()));
+        hint_ = toolpath.moves.empty() ? scene::kNoMovesHint : "";
+        for (const std::string& line : scene::PanelFigureLines(*scene_)) {
+            figures.push_back(winapi::WordsToWide(line));
         }
-        figures.push_back(PartLine(*scene_));
         problemCount = toolpath.problems.size();
         for (std::size_t i = 0; i < std::min(problemCount, kMaxListedProblems); ++i) {
             const gcode::Problem& problem = toolpath.problems[i];
-            problems.emplace_back(problem.line, L"第 " + std::to_wstring(problem.line) + L" 行：" +
-                                                    winapi::WordsToWide(problem.message));
+            problems.emplace_back(problem.line, winapi::WordsToWide(scene::ProblemItem(
+                                                    problem.line, problem.message)));
         }
     }
     if (!scene_) state_ = {};
@@ -238,9 +227,7 @@ void PreviewWindow::ShowFigures(const std::vector<std::wstring>& lines) {
 
 void PreviewWindow::ListProblems(const std::vector<std::pair<std::size_t, std::wstring>>& problems,
                                  std::size_t total) {
-    std::wstring line = winapi::WordsToWide(gcode::ProblemsLine(total));
-    if (total > 0) line += L"，点一下跳到那一行";
-    ::SetWindowTextW(problemsLine_, line.c_str());
+    ::SetWindowTextW(problemsLine_, winapi::WordsToWide(scene::ProblemsHeading(total)).c_str());
     ::SendMessageW(problems_, WM_SETREDRAW, FALSE, 0);
     ::SendMessageW(problems_, LB_RESETCONTENT, 0, 0);
     for (const auto& [number, text] : problems) {
@@ -250,7 +237,7 @@ void PreviewWindow::ListProblems(const std::vector<std::pair<std::size_t, std::w
                        static_cast<LPARAM>(number));
     }
     if (problems.size() < total) {
-        const std::wstring more = L"……另有 " + std::to_wstring(total - problems.size()) + L" 处";
+        const std::wstring more = winapi::WordsToWide(scene::MoreProblems(total - problems.size()));
         const auto item =
             ::SendMessageW(problems_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(more.c_str()));
         ::SendMessageW(problems_, LB_SETITEMDATA, static_cast<WPARAM>(item), 0);
