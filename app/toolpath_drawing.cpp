@@ -217,7 +217,7 @@ ToolpathDrawing DrawToolpath(std::span<const gcode::Move> moves, std::optional<Q
                      });
 
     const auto firstCut = std::find_if(moves.begin(), moves.end(), [](const gcode::Move& move) {
-        return move.kind != gcode::MoveKind::Rapid;
+        return move.kind != gcode::MoveKind::Rapid && move.kind != gcode::MoveKind::Dwell;
     });
     if (firstCut != moves.end()) drawing.start = XY(firstCut->start);
     drawing.arrow = ArrowOnFirstCut(moves);

@@ -63,6 +63,10 @@ QString FiguresText(const gcode::ToolpathFigures& figures) {
           << QStringLiteral("快速移动：%1 mm").arg(Millimetres(figures.rapidLength))
           << QStringLiteral("切削时间：%1（不含快速移动）")
                  .arg(DurationText(figures.machiningMinutes));
+    if (figures.rotaryMoves > 0) {
+        lines << QStringLiteral("旋转轴 A B C：%1 次移动带旋转，图和数据只含 X Y Z")
+                     .arg(figures.rotaryMoves);
+    }
     return lines.join(u'\n');
 }
 

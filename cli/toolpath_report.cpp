@@ -36,6 +36,10 @@ std::string ToolpathReport(const gcode::Toolpath& toolpath) {
     report += "进给长度：" + Millimetres(figures.feedLength) + " 毫米\n";
     report += "快移长度：" + Millimetres(figures.rapidLength) + " 毫米\n";
     report += "加工时间：" + Rounded(figures.machiningMinutes, 2) + " 分钟\n";
+    if (figures.rotaryMoves > 0) {
+        report += "旋转轴 A B C：" + std::to_string(figures.rotaryMoves) +
+                  " 次移动带旋转，范围和长度只算 X Y Z\n";
+    }
     if (toolpath.problems.empty()) {
         report += "问题：无\n";
     } else {

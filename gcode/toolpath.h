@@ -32,6 +32,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,8 @@ namespace gcode {
 
 enum class ProblemKind {
     UnknownWord,          // a letter, code or character this reader does not take here
+    Unsupported,          // a feature of the controller's language this reader does not take:
+                          // variables, expressions, subroutines, cutter compensation, probing
     RepeatedWord,         // a letter twice, or two codes of one modal group, in one line
     BadNumber,            // a letter without a readable number, a negative F or S, or a
                           // point, arc or feed rate out of the range of a double
@@ -66,6 +69,17 @@ struct Toolpath {
     std::vector<Problem> problems;  // in line order
 };
 
-Toolpath ReadToolpath(std::string_view program);
+// A tool's length in mm, as the controller's tool table gives it.
+struct ToolLength {
+    int tool = 0;
+    double length = 0;
+};
+
+// The tools LinuxCNC's interpreter knows when no tool table is given: T1 to T3.
+inline constexpr ToolLength kControllerTools[] = {
+    {1, 0.511 * 25.4}, {2, 0.1 * 25.4}, {3, 1.273 * 25.4}};
+
+Toolpath ReadToolpath(std::string_view program,
+                      std::span<const ToolLength> tools = kControllerTools);
 
 }  // namespace gcode
