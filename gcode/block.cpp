@@ -126,10 +126,10 @@ constexpr CodeEntry kCodes[] = {
     {'M', 660, Other, C::Unsupported, 0, kInputOutput},
     {'M', 670, Other, C::Unsupported, 0, kInputOutput},
     {'M', 680, Other, C::Unsupported, 0, kInputOutput},
-    {'M', 700, Other, C::Unsupported, 0, "不支持：模态状态保存 M70–M73"},
-    {'M', 710, Other, C::Unsupported, 0, "不支持：模态状态保存 M70–M73"},
-    {'M', 720, Other, C::Unsupported, 0, "不支持：模态状态保存 M70–M73"},
-    {'M', 730, Other, C::Unsupported, 0, "不支持：模态状态保存 M70–M73"},
+    {'M', 700, SavedState, C::SaveState},
+    {'M', 710, SavedState, C::ForgetState},
+    {'M', 720, SavedState, C::RestoreState},
+    {'M', 730, SavedState, C::Unsupported, 0, "不支持：子程序里的模态状态 M73"},
     {'M', 980, Other, C::Unsupported, 0, "不支持：子程序 M98/M99"},
     {'M', 990, Other, C::Unsupported, 0, "不支持：子程序 M98/M99"},
 };
@@ -189,6 +189,12 @@ std::optional<LineProblem> ReadBlock(std::span<const Word> words, Block& block) 
                 return LineProblem{ProblemKind::Unsupported, code->unsupported};
             }
             const auto group = static_cast<std::size_t>(code->group);
+            // G80 beside another motion code gives way to it, as on the controller.
+            if (code->group == ModalGroup::Motion && block.codes[group] != nullptr &&
+                (code->code == Code::CycleOff || block.codes[group]->code == Code::CycleOff)) {
+                if (code->code != Code::CycleOff) block.codes[group] = code;
+                continue;
+            }
             // Codes without a modal group may stand together, unless they are the same.
             if (block.codes[group] != nullptr &&
                 (code->group != ModalGroup::Other || block.codes[group] == code)) {

@@ -42,6 +42,7 @@ enum class ModalGroup : std::uint8_t {
     Spindle,
     Coolant,
     Override,
+    SavedState,
     kCount
 };
 
@@ -109,6 +110,9 @@ enum class Code : std::uint8_t {
     CoolantOn,
     CoolantOff,
     Overrides,
+    SaveState,     // M70
+    ForgetState,   // M71
+    RestoreState,  // M72
     Unsupported,
 };
 

@@ -94,30 +94,44 @@ std::optional<double> Interpreter::ToolLengthOf(int tool) const {
 std::optional<LineProblem> Interpreter::Execute(const Block& block, std::size_t line,
                                                 std::vector<Move>& moves) {
     Modal modal = modal_;
+    std::optional<Modal> saved = saved_;
     const std::size_t before = moves.size();
-    const bool setupChanges = block.In(G::Other) != nullptr || block.In(G::ToolLength) != nullptr ||
+    const bool setupChanges = setup_.toolChanged || block.In(G::Other) != nullptr ||
+                              block.In(G::ToolLength) != nullptr ||
                               block.In(G::CoordinateSystem) != nullptr ||
                               block.In(G::ToolChange) != nullptr || block.Has('T');
     std::optional<LineProblem> problem;
     if (setupChanges) {
         Setup setup = setup_;
-        problem = Run(block, line, modal, setup, moves);
+        problem = Run(block, line, modal, saved, setup, moves);
         if (!problem) setup_ = setup;
     } else {
-        problem = Run(block, line, modal, setup_, moves);
+        problem = Run(block, line, modal, saved, setup_, moves);
     }
     if (problem) {
         moves.resize(before);
         return problem;
     }
+    if (std::any_of(moves.begin() + static_cast<std::ptrdiff_t>(before), moves.end(),
+                    [](const Move& move) { return move.kind != MoveKind::Dwell; })) {
+        setup_.toolOffsetOfPlace = setup_.toolOffset;
+    }
     modal_ = modal;
+    saved_ = saved;
     if (block.Holds(Code::End, G::Stop)) ended_ = true;
     return std::nullopt;
 }
 
 std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line, Modal& modal,
-                                            Setup& setup, std::vector<Move>& moves) const {
+                                            std::optional<Modal>& saved, Setup& setup,
+                                            std::vector<Move>& moves) const {
     using K = ProblemKind;
+    // After a tool change the controller takes the tool's place again from its last move.
+    if (setup.toolChanged) {
+        modal.at = Add(modal.at, Subtract(setup.toolOffset, setup.toolOffsetOfPlace));
+        setup.toolOffsetOfPlace = setup.toolOffset;
+        setup.toolChanged = false;
+    }
     const CodeEntry* motionCode = block.In(G::Motion);
     const CodeEntry* once = block.In(G::Other);
     const bool axes = HasAxisWords(block);
@@ -203,6 +217,7 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
         setup.selectedTool = static_cast<int>(t);
     }
     if (const CodeEntry* change = block.In(G::ToolChange)) {
+        setup.toolChanged = true;
         if (change->code == Code::ChangeTool) {
             setup.toolInSpindle = setup.selectedTool;
         } else {
@@ -210,6 +225,22 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
                 return Refused(K::BadNumber, "M61 要用 Q 给出刀号");
             }
             setup.toolInSpindle = static_cast<int>(block.Value('Q'));
+        }
+    }
+    // 9. modal state: M70 keeps the modes (not where the tool is), M72 brings them back.
+    if (const CodeEntry* state = block.In(G::SavedState)) {
+        if (state->code == Code::SaveState) {
+            saved = modal;
+        } else if (state->code == Code::ForgetState) {
+            saved.reset();
+        } else if (!saved) {
+            return Refused(K::UnknownWord, "M72 前面没有用 M70 保存模态");
+        } else {
+            Modal restored = *saved;
+            restored.at = modal.at;
+            restored.rotary = modal.rotary;
+            restored.cycleStarted = false;
+            modal = restored;
         }
     }
     // 10. dwell.
@@ -444,9 +475,10 @@ std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t l
             return Refused(K::ArcWithoutRadius,
                            hasRadius ? "圆弧不能同时给 R 和圆心 I J K" : "圆弧缺少 R 或圆心 I J K");
         }
+        // An R arc needs an end in its plane; an I J K arc without one is a full circle.
         static constexpr const char* kPlaneAxes[] = {"XY", "ZX", "YZ"};
         const char* planeAxes = kPlaneAxes[static_cast<int>(modal.plane)];
-        if (!block.Has(planeAxes[0]) && !block.Has(planeAxes[1])) {
+        if (hasRadius && !block.Has(planeAxes[0]) && !block.Has(planeAxes[1])) {
             return Refused(K::MissingEndPoint,
                            std::string("圆弧缺少终点坐标 ") + planeAxes[0] + "/" + planeAxes[1]);
         }
@@ -553,6 +585,7 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
         return Refused(K::Unsupported, "不支持：反比时间进给 G93 下的固定循环");
     }
 
+    // The height the first cycle since another motion began at, which G98 returns to.
     const double start = modal.cycleStarted ? modal.cycleStart : modal.at.z;
     double old = start;
     const double rWord = block.Has('R') ? block.Value('R') * unit : modal.cycleR;
@@ -606,11 +639,14 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
         old = r;
     }
     const double clear = modal.returnToR ? r : old;
+    // The first hole is reached at the tool's height under G99, at that start height under G98;
+    // the others at the clearance.
+    double height = modal.returnToR ? at.z : old;
     for (int repeat = static_cast<int>(repeats); repeat > 0; --repeat) {
         x += dx;
         y += dy;
-        to(MoveKind::Rapid, {x, y, old});
-        if (old != r) to(MoveKind::Rapid, {x, y, r});
+        to(MoveKind::Rapid, {x, y, height});
+        if (height != r) to(MoveKind::Rapid, {x, y, r});
         switch (cycle) {
             case Code::ChipBreakDrill:
             case Code::PeckDrill:
@@ -651,7 +687,7 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
             default:
                 break;
         }
-        old = clear;
+        height = clear;
         if (!IsFinite(at)) return OutOfRange();
     }
     modal.at = at;

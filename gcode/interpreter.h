@@ -49,7 +49,7 @@ class Interpreter {
         Code feedMode = Code::UnitsPerMinute;
         double feedRate = 0;  // mm/min; in inverse time mode, 1/min as written
         double spindleSpeed = 0;
-        bool returnToR = false;  // G99, else G98
+        bool returnToR = true;  // G99, else G98
         // A canned cycle's words, which later lines of the same cycle keep, and the height the
         // first cycle since the last other motion began at.
         bool cycleStarted = false;
@@ -67,15 +67,20 @@ class Interpreter {
         Point axisOffsets;  // G92, mm
         Point savedAxisOffsets;
         Point toolOffset;  // G43, mm
-        Point home;        // G28.1, machine mm
-        Point home2;       // G30.1
+        // The tool offset when the controller last took the tool's place from its moves: after
+        // a tool change it takes it again, which undoes the shifts of offsets made since.
+        Point toolOffsetOfPlace;
+        bool toolChanged = false;
+        Point home;   // G28.1, machine mm
+        Point home2;  // G30.1
         int selectedTool = 0;
         int toolInSpindle = 0;
 
         Point Total() const;
     };
 
-    std::optional<LineProblem> Run(const Block& block, std::size_t line, Modal& modal, Setup& setup,
+    std::optional<LineProblem> Run(const Block& block, std::size_t line, Modal& modal,
+                                   std::optional<Modal>& saved, Setup& setup,
                                    std::vector<Move>& moves) const;
     std::optional<LineProblem> Travel(const Block& block, std::size_t line, Modal& modal,
                                       const Setup& setup, std::vector<Move>& moves) const;
@@ -85,6 +90,7 @@ class Interpreter {
 
     std::span<const ToolLength> tools_;
     Modal modal_;
+    std::optional<Modal> saved_;  // by M70, for M72
     Setup setup_;
     bool ended_ = false;
 };

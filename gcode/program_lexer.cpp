@@ -86,6 +86,9 @@ std::optional<LineProblem> Unsupported(char c) {
             return LineProblem{ProblemKind::Unsupported, "不支持：变量 #…"};
         case '[':
             return LineProblem{ProblemKind::Unsupported, "不支持：表达式 […]"};
+        case '@':
+        case '^':
+            return LineProblem{ProblemKind::Unsupported, "不支持：极坐标 @ ^"};
         default:
             return std::nullopt;
     }

@@ -29,10 +29,10 @@ Toolpath ReadToolpath(std::string_view program, std::span<const ToolLength> tool
     std::size_t lastLine = 0;  // the last line with anything but blanks, up to the end
     ProgramLexer lexer(program);
     while (lexer.Next()) {
+        if (ended) break;  // the controller reads no further
         const LexedLine& line = lexer.Line();
         if (line.blank) continue;
         if (line.percent) {
-            if (ended) continue;  // the tape mark after M2 or M30
             if (lastLine == 0) {
                 opened = true;
             } else if (opened) {
@@ -46,13 +46,8 @@ Toolpath ReadToolpath(std::string_view program, std::span<const ToolLength> tool
         }
         if (line.words.empty() && !line.problem) {
             // A comment alone, which stops a later "%" from opening the program.
-            if (!ended) lastLine = line.number;
+            lastLine = line.number;
             continue;
-        }
-        if (ended) {
-            path.problems.push_back(
-                {line.number, ProblemKind::AfterProgramEnd, "程序结束以后还有内容"});
-            return path;
         }
         lastLine = line.number;
         std::optional<LineProblem> problem = line.problem;

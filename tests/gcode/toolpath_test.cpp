@@ -259,8 +259,6 @@ TEST(ReadToolpath, ReportsWhatItCannotRead) {
         {"(title)\n%\nG0 X1\n%\n", 2, UnknownWord},
         {"%(tape)\nG0 X1\n%\n", 1, UnknownWord},
         {"%\nG0 X1\n% end\nM30", 3, UnknownWord},
-        {"G0 X1\nM30\n\n(comment)\n%\nG0 X2\nG0 X3", 6, AfterProgramEnd},
-        {"%\nG0 X1\n%\nG0 X2", 4, AfterProgramEnd},
         {"G0 X1\nG0 X2\n\n", 2, NoProgramEnd},
         {"(only a comment)\n; and one\n\n", 2, NoProgramEnd},
         {"%\n", 1, NoProgramEnd},
@@ -370,6 +368,16 @@ TEST(ReadToolpath, AFeedModeWordDropsTheFeedRate) {
     EXPECT_EQ(path.moves[0].feedRate, 300);
     EXPECT_EQ(path.moves[1].feedRate, 200);
     EXPECT_EQ(path.moves[2].feedRate, 100);
+}
+
+// Like the controller, the reader stops at the program's end: what follows is not read.
+TEST(ReadToolpath, NothingAfterTheEndIsRead) {
+    for (std::string_view program : {"G0 X1\nM30\n\n(comment)\n%\nG0 X2\nQ5 #1",
+                                     "%\nG0 X1\n%\nG0 X2\n%\n", "G0 X1\nM2\n%\nG0 X2"}) {
+        const Toolpath path = ReadToolpath(program);
+        EXPECT_TRUE(path.problems.empty()) << program;
+        EXPECT_EQ(path.moves.size(), 1u) << program;
+    }
 }
 
 TEST(ReadToolpath, ALineWithAProblemChangesNothing) {
