@@ -11,13 +11,14 @@
 #include "app/kai_font.h"
 #include "app/screen_centring.h"
 #include "app/text_codec.h"
+#include "form/dialog_texts.h"
 
 namespace app {
 
 void ShowMessage(const gcode::Text& message) {
     QMessageBox box;  // no owner: modal for the whole application
     box.setFont(KaiFont());
-    box.setWindowTitle(QStringLiteral("信息："));
+    box.setWindowTitle(FromUtf8(form::kMessageCaption));
     box.setTextFormat(Qt::PlainText);
     box.setText(ToQString(message));
     box.setIcon(QMessageBox::NoIcon);
@@ -47,10 +48,10 @@ class TextInputDialog : public QDialog {
         edit_->setObjectName(QStringLiteral("输入框"));
         edit_->setAccessibleName(caption);
         edit_->setMinimumWidth(320);
-        auto* accept = new QPushButton(QStringLiteral("确认输入(&O)"), this);
+        auto* accept = new QPushButton(FromUtf8(form::kAcceptCaption), this);
         accept->setObjectName(QStringLiteral("确认输入"));
         accept->setDefault(true);
-        auto* cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+        auto* cancel = new QPushButton(FromUtf8(form::kCancelCaption), this);
         cancel->setObjectName(QStringLiteral("取消"));
         cancel->setAutoDefault(false);
         connect(accept, &QPushButton::clicked, this, &QDialog::accept);
@@ -82,7 +83,7 @@ class TextInputDialog : public QDialog {
 
 bool AskText(const gcode::Text& title, const gcode::Text& initial, gcode::Text& target) {
     const QString caption =
-        gcode::CompareText(title, "") == 0 ? QStringLiteral("请输入：") : ToQString(title);
+        gcode::CompareText(title, "") == 0 ? FromUtf8(form::kUntitledQuestion) : ToQString(title);
     TextInputDialog dialog(caption, ToQString(initial));
     if (dialog.exec() != QDialog::Accepted) return false;
     target = ToText(dialog.Text());

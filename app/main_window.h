@@ -1,31 +1,25 @@
-// The program's one window: six parameter boxes, the G-code box, the generate and save buttons,
-// and the keyboard rules that make Enter always start the step that comes next.
+// The program's one window on Qt: the form's controls built from form::kControls, and the
+// form::View through which form::Form reads and changes them, so that the keys, the default
+// button and the generate and save roads are the form's and this class is only the glue.
 //
 // It takes the program-wide state, keeps it by reference (the state must outlive the window)
-// and is driven by the user's keys and clicks alone: the handlers behind 按钮1 and 按钮2 are
-// its own. Example: with 长 100, 宽 60 and 高 1 typed, 刀直径 changed to 6 and the other two
-// proposals kept, Enter in the length box puts the 237-byte program
-// "O2017\r\n...G01 Z-0.5\r\nG01 X0 Y66\r\n...M30\r\n%" into the G-code box and makes 按钮2
-// the default button, so that the next Enter asks for a file name.
+// and is driven by the user's keys and clicks alone. Example: with 长 100, 宽 60 and 高 1 typed,
+// 刀直径 changed to 6 and the other two proposals kept, Enter in the length box puts the
+// 237-byte program "O2017\r\n...G01 Z-0.5\r\nG01 X0 Y66\r\n...M30\r\n%" into the G-code box and
+// makes 按钮2 the default button, so that the next Enter asks for a file name.
 #pragma once
 
 #include <QWidget>
 #include <array>
 
+#include "form/form.h"
 #include "gcode/text.h"
-
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 
 namespace app {
 
-// What lives from start-up to shut-down besides the window.
-struct ProgramState {
-    gcode::Text saveFileName;  // the name typed for saving, empty between saves
-};
+using ProgramState = form::ProgramState;
 
-class MainWindow : public QWidget {
+class MainWindow : public QWidget, private form::View {
     Q_OBJECT
 
   public:
@@ -37,31 +31,28 @@ class MainWindow : public QWidget {
     void ShowCentred();
 
     // The G-code box's text with CR LF line ends.
-    gcode::Text ReadProgramBox() const;
+    gcode::Text ProgramText() const;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // Gives the buttons their first roles and puts the focus into the length box.
-    void OnMainWindowCreated();
-    // 按钮1: generates the program from the six boxes into the G-code box.
-    void OnGenerateClicked();
-    // 按钮2: asks for a name and saves the G-code box as that name plus ".txt" on the desktop.
-    void OnSaveClicked();
-    // 按钮1 is the default button while the G-code box is empty, 按钮2 otherwise.
-    void UpdateButtonRoles();
-    // Replaces the G-code box's text and shows it from the top.
-    void ReplaceProgramBox(const gcode::Text& text);
-    void MoveFocus(int step);
+    QWidget* Widget(form::Control control) const;
 
-    ProgramState& state_;
-    std::array<QLineEdit*, 6> parameterBoxes_{};
-    QPlainTextEdit* programBox_ = nullptr;
-    QPushButton* generateButton_ = nullptr;
-    QPushButton* saveButton_ = nullptr;
-    // Tab and Shift+Tab run around this cycle: the six boxes, the G-code box, the buttons.
-    std::array<QWidget*, 9> focusCycle_{};
+    gcode::Text ReadBox(form::Control box) const override;
+    void ReplaceBox(form::Control box, const gcode::Text& text) override;
+    void MoveFocus(form::Control control) override;
+    void SetDefaultButton(form::Control button) override;
+    void PressButton(form::Control button) override;
+    void ShowMessage(const form::Message& message) override;
+    bool AskText(std::string_view title, std::string_view initial, gcode::Text& target) override;
+    std::filesystem::path DesktopFolder() const override;
+    std::filesystem::path FileSystemName(const gcode::Text& name) const override;
+    void Close() override;
+
+    // The nine controls the form addresses, by form::Control.
+    std::array<QWidget*, form::kControlCount> controls_{};
+    form::Form form_;
 };
 
 }  // namespace app

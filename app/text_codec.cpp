@@ -21,6 +21,10 @@ gcode::Text ToText(QStringView text) {
     return gcode::Text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+QString FromUtf8(std::string_view words) {
+    return QString::fromUtf8(words.data(), static_cast<qsizetype>(words.size()));
+}
+
 QString ToBoxText(std::string_view text) {
     QString box = ToQString(text);
     // CR LF becomes one line break, in place.

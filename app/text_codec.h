@@ -7,6 +7,7 @@
 //   ToQString("G\xB4\xFA\xC2\xEB")   -> u"G代码"
 //   ToBoxText("O2017\r\nG00")        -> u"O2017\nG00"
 //   FromBoxText(u"O2017\u2029G00")   -> "O2017\r\nG00"
+//   FromUtf8("\xE4\xBF\xA1\xE6\x81\xAF") -> u"信息"
 #pragma once
 
 #include <QChar>
@@ -22,6 +23,9 @@ namespace app {
 // hold every other character too, so nothing typed is ever lost.
 QString ToQString(std::string_view text);
 gcode::Text ToText(QStringView text);
+
+// The program's own words (captions, messages, the form's first texts) are UTF-8 constants.
+QString FromUtf8(std::string_view words);
 
 // The multi-line box keeps paragraphs; a program's lines end with CR LF. Both conversions run
 // in one pass over the text.

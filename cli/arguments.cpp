@@ -8,27 +8,34 @@
 
 #include "cli/exit_status.h"
 #include "cli/utf8_text.h"
+#include "form/controls.h"
 #include "gcode/messages.h"
 
 namespace cli {
 
 namespace {
 
-// One value option: its name, where its text goes, and the box's first text.
+// One value option: its name, where its text goes, and the window's box whose first text it
+// takes when left out.
 struct ValueOption {
     const char* name;
-    gcode::Text gcode::ContourParameters::*box;
-    const char* initialText;
+    gcode::Text gcode::ContourParameters::*parameter;
+    form::Control box;
 };
 
 constexpr ValueOption kValueOptions[] = {
-    {"--length", &gcode::ContourParameters::length, ""},
-    {"--width", &gcode::ContourParameters::width, ""},
-    {"--depth", &gcode::ContourParameters::depth, ""},
-    {"--step", &gcode::ContourParameters::stepDown, "0.5"},
-    {"--tool", &gcode::ContourParameters::toolDiameter, "2"},
-    {"--radius", &gcode::ContourParameters::cornerRadius, "0"},
+    {"--length", &gcode::ContourParameters::length, form::Control::LengthBox},
+    {"--width", &gcode::ContourParameters::width, form::Control::WidthBox},
+    {"--depth", &gcode::ContourParameters::depth, form::Control::DepthBox},
+    {"--step", &gcode::ContourParameters::stepDown, form::Control::StepDownBox},
+    {"--tool", &gcode::ContourParameters::toolDiameter, form::Control::ToolDiameterBox},
+    {"--radius", &gcode::ContourParameters::cornerRadius, form::Control::CornerRadiusBox},
 };
+
+// The text a left-out value takes, as typed (UTF-8).
+std::string FirstText(form::Control box) {
+    return std::string(form::Describe(box).firstText);
+}
 
 // The name CLI11 puts before the first colon of its message.
 std::string OptionName(const CLI::Error& error) {
@@ -75,7 +82,7 @@ Request ParseArguments(std::span<const std::string> arguments) {
     std::string values[std::size(kValueOptions)];
     std::vector<CLI::Option*> generateOptions;
     for (std::size_t i = 0; i < std::size(kValueOptions); ++i) {
-        values[i] = kValueOptions[i].initialText;
+        values[i] = FirstText(kValueOptions[i].box);
         generateOptions.push_back(app.add_option(kValueOptions[i].name, values[i]));
     }
     std::string outputPath;
@@ -112,7 +119,7 @@ Request ParseArguments(std::span<const std::string> arguments) {
         if (!text)
             return UsageError{std::string("选项 ") + kValueOptions[i].name +
                               " 的值不是 UTF-8 文本"};
-        request.parameters.*kValueOptions[i].box = std::move(*text);
+        request.parameters.*kValueOptions[i].parameter = std::move(*text);
     }
     if (generateOptions.back()->count() > 0) request.outputPath = outputPath;
     return request;
@@ -135,17 +142,23 @@ std::string HelpText() {
                "  --length 长        矩形的长\n"
                "  --width 宽         矩形的宽\n"
                "  --depth 高         铣削深度\n"
-               "  --step 下刀        每次下刀量（默认 0.5）\n"
-               "  --tool 刀直径      刀直径（默认 2）\n"
-               "  --radius 弧半径    弧半径（默认 0：直角）\n"
-               "  -o 文件            "
-               "写入文件：先写同一文件夹里的临时文件再改名，失败时原文件不变；\n"
-               "                     不给则写到标准输出\n"
-               "  --inspect 文件     读取G代码文件（- 为标准输入），列出下刀次数、最深Z、范围、\n"
-               "                     进给与快移长度、加工时间，以及带行号的问题\n"
-               "  --help             显示本帮助\n"
-               "  --version          显示版本\n"
-               "\n") +
+               "  --step 下刀        每次下刀量（默认 ") +
+           FirstText(form::Control::StepDownBox) +
+           "）\n"
+           "  --tool 刀直径      刀直径（默认 " +
+           FirstText(form::Control::ToolDiameterBox) +
+           "）\n"
+           "  --radius 弧半径    弧半径（默认 " +
+           FirstText(form::Control::CornerRadiusBox) +
+           "：直角）\n"
+           "  -o 文件            "
+           "写入文件：先写同一文件夹里的临时文件再改名，失败时原文件不变；\n"
+           "                     不给则写到标准输出\n"
+           "  --inspect 文件     读取G代码文件（- 为标准输入），列出下刀次数、最深Z、范围、\n"
+           "                     进给与快移长度、加工时间，以及带行号的问题\n"
+           "  --help             显示本帮助\n"
+           "  --version          显示版本\n"
+           "\n" +
            ExitStatusLines() +
            "\n"
            "例：\n"

@@ -173,14 +173,14 @@ class MainWindowTest : public QObject, public FormUnderTest {
     void enterGeneratesTheReferenceProgramAndMakesSaveTheDefault() {
         FillReferenceParameters();
         Press(Qt::Key_Enter, Qt::KeypadModifier);
-        QCOMPARE(window_->ReadProgramBox(), gcode::Text(kSquareReferenceProgram));
-        QCOMPARE(window_->ReadProgramBox().size(), 237u);
+        QCOMPARE(window_->ProgramText(), gcode::Text(kSquareReferenceProgram));
+        QCOMPARE(window_->ProgramText().size(), 237u);
         QCOMPARE(ProgramBox()->textCursor().position(), 0);
         QVERIFY(Save()->isDefault());
         QVERIFY(!Generate()->isDefault());
         // A second click writes the same text again.
         Generate()->click();
-        QCOMPARE(window_->ReadProgramBox(), gcode::Text(kSquareReferenceProgram));
+        QCOMPARE(window_->ProgramText(), gcode::Text(kSquareReferenceProgram));
     }
 
     void enterPressesTheDefaultButtonNotTheFocusedOne() {
@@ -212,7 +212,7 @@ class MainWindowTest : public QObject, public FormUnderTest {
         Type("B");
         Press(Qt::Key_Return, Qt::ShiftModifier);
         TypeThroughInputMethod(QApplication::focusWidget(), QStringLiteral("\u00A0C"));
-        QCOMPARE(window_->ReadProgramBox(), app::ToText(u"A\r\nB\r\n\u00A0C"));
+        QCOMPARE(window_->ProgramText(), app::ToText(u"A\r\nB\r\n\u00A0C"));
         QCOMPARE(generate.count(), 0);
         // Typing does not change the roles; only a handler does.
         QVERIFY(Generate()->isDefault());
@@ -244,11 +244,11 @@ class MainWindowTest : public QObject, public FormUnderTest {
     void tooManyPassesIsRefusedAndTheBoxKept() {
         FillReferenceParameters();
         Generate()->click();
-        const gcode::Text before = window_->ReadProgramBox();
+        const gcode::Text before = window_->ProgramText();
         Box("编辑框下刀")->setText("1e-9");
         const QString message = MessageFrom([this] { Generate()->click(); });
         QCOMPARE(message, QStringLiteral("信息：|下刀次数超过10000，请加大下刀量！"));
-        QCOMPARE(window_->ReadProgramBox(), before);
+        QCOMPARE(window_->ProgramText(), before);
         QVERIFY(Save()->isDefault());
     }
 

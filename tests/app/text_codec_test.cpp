@@ -22,6 +22,12 @@ class TextCodecTest : public QObject {
         QCOMPARE(ToQString(ToText(u"毫米 ½ €")), QString::fromUtf8("毫米 ½ €"));
     }
 
+    // The program's own words are UTF-8, whatever their length; a NUL stays in.
+    void programWordsAreReadAsUtf8() {
+        QCOMPARE(app::FromUtf8("\xE4\xBF\xA1\xE6\x81\xAF"), QStringLiteral("信息"));
+        QCOMPARE(app::FromUtf8(std::string_view("a\0b", 3)), QStringView(u"a\0b", 3).toString());
+    }
+
     void boxTextsUseCrLfInTheProgramAndParagraphsInTheBox() {
         QCOMPARE(ToBoxText("O2017\r\nG00"), QStringLiteral("O2017\nG00"));
         QCOMPARE(FromBoxText(u"O2017\u2029G00"), gcode::Text("O2017\r\nG00"));

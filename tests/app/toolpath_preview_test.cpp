@@ -221,7 +221,7 @@ class ToolpathPreviewTest : public QObject, public FormUnderTest {
         SetBoxes("100", "60", "6");
         Control<QLineEdit>("编辑框高")->setText("1");
         Press(window_.get(), Qt::Key_Return);
-        QCOMPARE(window_->ReadProgramBox(), std::string(kSquareReferenceProgram));
+        QCOMPARE(window_->ProgramText(), std::string(kSquareReferenceProgram));
         QTRY_VERIFY(!figures->text().isEmpty());
         QCOMPARE(figures->text(), QString("下刀次数：2\n最深：Z-1 mm\nX 范围：0 至 106 mm\n"
                                           "Y 范围：0 至 66 mm\nZ 范围：-1 至 15 mm\n"

@@ -146,12 +146,12 @@ class SaveTest : public QObject, public FormUnderTest {
         SaveAs("arcs");
         const QByteArray arcs = Contents(desktop_ + "/arcs.txt");
         QCOMPARE(arcs.size(), 374);
-        QCOMPARE(arcs, QByteArray(window_->ReadProgramBox().c_str()));
+        QCOMPARE(arcs, QByteArray(window_->ProgramText().c_str()));
         // The dialog proposes "G代码" again after every save, and nothing is reported.
         QCOMPARE(offeredNames_, (QStringList{"G代码", "G代码"}));
         QVERIFY(messages_.isEmpty());
         QVERIFY(Button("按钮2")->isDefault());
-        QCOMPARE(window_->ReadProgramBox(), gcode::Text(arcs.constData()));
+        QCOMPARE(window_->ProgramText(), gcode::Text(arcs.constData()));
     }
 
     void usesTheNameAsTyped_data() {
@@ -295,7 +295,7 @@ class SaveTest : public QObject, public FormUnderTest {
         }
         const std::uint64_t free = tmpfs_->FillLeaving("filler", static_cast<std::size_t>(room));
         Generate("0", "200");
-        const auto programSize = window_->ReadProgramBox().size();
+        const auto programSize = window_->ProgramText().size();
         QVERIFY2(programSize > 13000, std::to_string(programSize).c_str());
         QVERIFY(free >= std::uint64_t(room) && free < programSize);
 
