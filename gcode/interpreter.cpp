@@ -73,6 +73,14 @@ std::string Number(double value) {
     return std::string(text, end);
 }
 
+// Without std::hypot's care for overflow, which costs a measurable part of reading an arc: a
+// point beyond 1e150 mm gives an infinity, which the reader refuses as out of range.
+double Distance(PlanePoint a, PlanePoint b) {
+    const double d1 = a.first - b.first;
+    const double d2 = a.second - b.second;
+    return std::sqrt(d1 * d1 + d2 * d2);
+}
+
 bool IsWhole(double value) {
     return value == std::floor(value) && std::fabs(value) < 1e9;
 }
@@ -94,7 +102,10 @@ std::optional<double> Interpreter::ToolLengthOf(int tool) const {
 std::optional<LineProblem> Interpreter::Execute(const Block& block, std::size_t line,
                                                 std::vector<Move>& moves) {
     Modal modal = modal_;
-    std::optional<Modal> saved = saved_;
+    // Only a line with M70 to M72 looks at the kept modes.
+    const bool keepsModes = block.In(G::SavedState) != nullptr;
+    std::optional<Modal> saved;
+    if (keepsModes) saved = saved_;
     const std::size_t before = moves.size();
     const bool setupChanges = setup_.toolChanged || block.In(G::Other) != nullptr ||
                               block.In(G::ToolLength) != nullptr ||
@@ -117,7 +128,7 @@ std::optional<LineProblem> Interpreter::Execute(const Block& block, std::size_t 
         setup_.toolOffsetOfPlace = setup_.toolOffset;
     }
     modal_ = modal;
-    saved_ = saved;
+    if (keepsModes) saved_ = saved;
     if (block.Holds(Code::End, G::Stop)) ended_ = true;
     return std::nullopt;
 }
@@ -504,8 +515,8 @@ std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t l
                                                 : PlanePoint{i, j};
         }
         move.centre = FromPlane(centre, Across(modal.at, modal.plane), modal.plane);
-        move.startRadius = std::hypot(from.first - centre.first, from.second - centre.second);
-        move.endRadius = std::hypot(to.first - centre.first, to.second - centre.second);
+        move.startRadius = Distance(from, centre);
+        move.endRadius = Distance(to, centre);
         if (!IsFinite(move.centre) || !std::isfinite(move.startRadius) ||
             !std::isfinite(move.endRadius)) {
             return OutOfRange();

@@ -66,6 +66,8 @@ struct Tally {
     int flagged = 0;
     int cleanButRefused = 0;
     std::map<std::string, int> firstProblems;  // of the flagged, by message
+    int otherAccepted = 0;                     // accepted, not plain
+    std::map<std::string, int> otherProblems;  // their first problems, by message
     std::vector<std::string> differences;      // read clean, not equal
     std::vector<std::string> wronglyClean;     // read clean, refused by rs274
 };
@@ -155,8 +157,12 @@ int main(int argc, char** argv) {
                     verdict = "flagged: line " + std::to_string(reading.problems.front().line) +
                               " " + reading.problems.front().message;
                 }
+            } else if (accepted) {
+                ++tally.otherAccepted;
+                if (!clean) ++tally.otherProblems[Kind(reading.problems.front().message)];
+                verdict = "accepted, not plain";
             } else {
-                verdict = accepted ? "accepted, not plain" : "refused";
+                verdict = "refused";
             }
             if (list) std::cout << path.string() << "\t" << verdict << "\n";
         }
@@ -168,6 +174,10 @@ int main(int argc, char** argv) {
                       << "; read clean but refused by rs274 " << t.cleanButRefused << "\n";
             for (const auto& [message, count] : t.firstProblems) {
                 std::cout << "  flagged " << count << "× " << message << "\n";
+            }
+            std::cout << "accepted, not plain " << t.otherAccepted << ", first problems:\n";
+            for (const auto& [message, count] : t.otherProblems) {
+                std::cout << "  " << count << "× " << message << "\n";
             }
             for (const auto& line : t.differences) std::cout << "  differs: " << line << "\n";
             for (const auto& line : t.wronglyClean)
