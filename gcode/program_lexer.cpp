@@ -108,13 +108,14 @@ bool ProgramLexer::Next() {
     line_.words = {};
     line_.problem.reset();
     line_.percent = false;
-    const char* const lineStart = cursor_.Here();
     if (cursor_.AtLineEnd()) {
         // Nothing but blanks and comments, unless a comment stays open.
         line_.commented = cursor_.Commented();
         line_.blank = !cursor_.Commented() && !cursor_.Unclosed();
         if (cursor_.Unclosed()) {
             line_.problem = LineProblem{ProblemKind::UnclosedComment, "括号注释没有闭合"};
+        } else if (cursor_.Nested()) {
+            line_.problem = LineProblem{ProblemKind::UnclosedComment, "括号里不能再有括号"};
         }
         return true;
     }
@@ -129,7 +130,6 @@ bool ProgramLexer::Next() {
             return true;
         }
     }
-    (void)lineStart;
     std::size_t count = 0;
     auto problem = ReadWords(count);
     // An open comment spoils the line whatever its words hold, so the rest of a line whose
@@ -138,6 +138,8 @@ bool ProgramLexer::Next() {
     line_.commented = cursor_.Commented();
     if (cursor_.Unclosed()) {
         problem = LineProblem{ProblemKind::UnclosedComment, "括号注释没有闭合"};
+    } else if (cursor_.Nested()) {
+        problem = LineProblem{ProblemKind::UnclosedComment, "括号里不能再有括号"};
     }
     if (problem) {
         line_.problem = std::move(problem);

@@ -8,7 +8,7 @@
 // after ";" count as blanks; letters are read in upper case; "/" opens a line to skip when the
 // block delete switch is on (it is off); an "O" number alone is the program's number.
 //
-//   ProgramLexer lexer("N10 g1 x 1.5 (cut) F100\n%\nG1 X#1\n");
+//   ProgramLexer lexer("N10 g1 x 1.5 (cut) F100\n%\nG1 X#1");
 //   lexer.Next() -> line 1, words G1, X1.5, F100 (N is a line number, not a word), commented
 //   lexer.Next() -> line 2, a "%" line, no words
 //   lexer.Next() -> line 3, problem "不支持：变量 #…"
@@ -72,6 +72,7 @@ class ProgramCursor {
         started_ = true;
         unclosed_ = false;
         commented_ = false;
+        nested_ = false;
         Settle();
         return true;
     }
@@ -90,8 +91,9 @@ class ProgramCursor {
     }
     // Whether a "(" on this line has no ")", once the cursor is at the line's end.
     bool Unclosed() const { return unclosed_; }
-    // Whether this line has held a comment up to the cursor.
+    // Whether this line has held a comment up to the cursor, and one with a "(" inside.
     bool Commented() const { return commented_; }
+    bool Nested() const { return nested_; }
 
   private:
     // Stands for the end of the line where a character is expected: a "\n" is never a
@@ -136,7 +138,9 @@ class ProgramCursor {
                     return;
                 case '(':
                     commented_ = true;
-                    while (at_ != end_ && *at_ != ')' && *at_ != '\n') ++at_;
+                    for (++at_; at_ != end_ && *at_ != ')' && *at_ != '\n'; ++at_) {
+                        nested_ = nested_ || *at_ == '(';
+                    }
                     if (at_ == end_ || *at_ == '\n') {
                         unclosed_ = true;
                         significant_ = kLineEnd;
@@ -160,6 +164,7 @@ class ProgramCursor {
     bool started_ = false;
     bool unclosed_ = false;
     bool commented_ = false;
+    bool nested_ = false;
 };
 
 class ProgramLexer {

@@ -55,7 +55,7 @@ enum class ProblemKind {
     ArcWithoutRadius,     // an arc with neither R nor I J, or with both
     ArcUnreachable,       // R cannot reach the end point, or I J is not equally far from both ends
     FeedRateNotPositive,  // a feed or arc move while the feed rate is 0
-    UnclosedComment,      // "(" without ")" on its line
+    UnclosedComment,      // "(" without ")" on its line, or a "(" inside a comment
     NoProgramEnd,         // words, but no M2, M30 or closing "%"
 };
 
