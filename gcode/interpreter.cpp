@@ -30,6 +30,10 @@ constexpr ArcTolerance kMillimetreArcTolerance{0.00005 * kMillimetresPerInch,
 constexpr ArcTolerance kInchArcTolerance{0.00005 * kMillimetresPerInch,
                                          0.002 * std::numbers::sqrt2* kMillimetresPerInch};
 
+// The most turns an arc's P may ask for: more than any helix a program mills, and few enough
+// that its drawing stays quick.
+constexpr double kMaxTurns = 1000;
+
 // How far G73 backs off and G83 stops short of the last peck: 0.010 in.
 constexpr double kPeckClearance = 0.010 * kMillimetresPerInch;
 
@@ -538,6 +542,7 @@ std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t l
             if (turns < 1 || !IsWhole(turns)) {
                 return Refused(K::BadNumber, "圆弧的圈数 P 要是正整数");
             }
+            if (turns > kMaxTurns) return Refused(K::Unsupported, "圆弧的圈数 P 太多，最多 1000");
             move.sweep += 2 * std::numbers::pi * (turns - 1);
         }
     }
@@ -622,6 +627,12 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
     if (needsQ && q <= 0) return Refused(K::BadNumber, "Q 要大于 0");
     if (p < 0) return Refused(K::BadNumber, "停留时间 P 不能是负数");
 
+    // Each repeat moves across, down to R, and back, and each peck three times more.
+    const double pecks = needsQ ? std::ceil((r - bottom) / q) : 0;
+    if (static_cast<double>(moves.size()) + repeats * (5 + 3 * pecks) >
+        static_cast<double>(moveBudget_)) {
+        return Refused(K::Unsupported, "固定循环展开的移动太多");
+    }
     Point at = modal.at;
     const auto to = [&](MoveKind kind, Point end) {
         Move move;

@@ -8,7 +8,7 @@
 // expressed in the new coordinates. The controller starts with every offset and stored position
 // at zero; its tool lengths are the table given (ToolTable).
 //
-//   Interpreter machine(kControllerTools);
+//   Interpreter machine(kControllerTools, 1000);
 //   machine.Execute(block of "G21 G1 X10 F100", 1, moves)   -> the feed (0,0,0) to (10,0,0)
 //   machine.Execute(block of "G92 X0", 2, moves)            -> no move; X0 is now here
 //   machine.Execute(block of "G1 X5", 3, moves)             -> the feed (0,0,0) to (5,0,0)
@@ -28,7 +28,10 @@ namespace gcode {
 
 class Interpreter {
   public:
-    explicit Interpreter(std::span<const ToolLength> tools) : tools_(tools) {}
+    // `moveBudget` bounds the moves of all lines together: a canned cycle that would make more
+    // is refused, so that a short line cannot make a reading run out of time or memory.
+    Interpreter(std::span<const ToolLength> tools, std::size_t moveBudget)
+        : tools_(tools), moveBudget_(moveBudget) {}
 
     // Runs one block, adding its moves, or changes nothing and says why it cannot run.
     std::optional<LineProblem> Execute(const Block& block, std::size_t line,
@@ -89,6 +92,7 @@ class Interpreter {
     std::optional<double> ToolLengthOf(int tool) const;
 
     std::span<const ToolLength> tools_;
+    std::size_t moveBudget_;
     Modal modal_;
     std::optional<Modal> saved_;  // by M70, for M72
     Setup setup_;

@@ -14,6 +14,12 @@ namespace {
 // program the generator writes holds (about 90,000).
 constexpr std::size_t kReservedMoves = 120'000;
 
+// Canned cycles make many moves of a short line; all lines together may make at most this many
+// for each byte of the program, and this many more, which is far beyond what a program's
+// cycles drill.
+constexpr std::size_t kMoveBudgetPerByte = 4;
+constexpr std::size_t kMoveBudget = 1'000'000;
+
 }  // namespace
 
 Toolpath ReadToolpath(std::string_view program, std::span<const ToolLength> tools) {
@@ -23,7 +29,7 @@ Toolpath ReadToolpath(std::string_view program, std::span<const ToolLength> tool
     // text that moves little (blank lines, comments) from costing memory for moves it never
     // makes; a longer program grows the vector as it fills.
     path.moves.reserve(std::min(program.size() / 10, kReservedMoves));
-    Interpreter machine(tools);
+    Interpreter machine(tools, kMoveBudgetPerByte * program.size() + kMoveBudget);
     bool opened = false;       // the first line was "%"
     bool ended = false;        // by M2, M30 or the "%" that closes the opening one
     std::size_t lastLine = 0;  // the last line with anything but blanks, up to the end

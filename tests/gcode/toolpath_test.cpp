@@ -223,6 +223,10 @@ TEST(ReadToolpath, ReportsWhatItCannotRead) {
         {"G0 X1 H1\nM30", 1, UnknownWord},
         {"G4\nM30", 1, MissingEndPoint},
         {"G80 X1\nM30", 1, UnknownWord},
+        // A short line that would make millions of moves.
+        {"G0 Z5\nF100 G83 X1 Z-100000 R1 Q0.001\nM30", 2, Unsupported},
+        {"F100 G81 X1 Z-1 R1 L100000000\nM30", 1, Unsupported},
+        {"F100 G2 X0 Y0 I5 P2000\nM30", 1, Unsupported},
         {"G0 X1 R5\nM30", 1, UnknownWord},
         {"G1 X1 F5 I5\nM30", 1, UnknownWord},
         {"G0 X1 \xe4\xb8\xad\nM30", 1, UnknownWord},
