@@ -1,8 +1,9 @@
 # How tests are built and registered; included only when BUILD_TESTING is on.
 #
-# contour_add_test(NAME SOURCES... LIBS... [LABELS...] [ENV...])
+# contour_add_test(NAME SOURCES... LIBS... [LABELS...] [ENV...] [LONG])
 #   One test executable from its own sources, linked against the libraries it tests (never
-#   recompiling their sources) and the test support, registered with CTest.
+#   recompiling their sources) and the test support, registered with CTest. LONG: a comparison
+#   on a million values, with a longer time limit.
 # contour_add_script_test(NAME SCRIPT file [ARGS...] [LABELS...] [ENV...] [TIMEOUT seconds]
 #                         [SKIPPABLE])
 #   A bash script as a test: an end-to-end run, a check of a built artifact, or a test program
@@ -32,12 +33,15 @@ target_include_directories(test_support INTERFACE ${PROJECT_SOURCE_DIR}/tests/su
 set(CONTOUR_WITH_PRIVATE_MOUNTS ${PROJECT_SOURCE_DIR}/tests/support/with_private_mounts.sh)
 set(CONTOUR_AS_UNPRIVILEGED ${PROJECT_SOURCE_DIR}/tests/support/as_unprivileged.sh)
 
-# Two minutes is ample for any test; the sanitizers make the longest, a million-value oracle
-# comparison, take one minute alone.
+# Two minutes is ample for any test but the comparisons on a million values (LONG), which get
+# five; the sanitizers make everything about five times slower. Under wine on a busy machine a
+# comparison has taken close to two minutes.
 if(CONTOUR_SANITIZE)
     set(CONTOUR_TEST_TIMEOUT 600)
+    set(CONTOUR_LONG_TEST_TIMEOUT 1500)
 else()
     set(CONTOUR_TEST_TIMEOUT 120)
+    set(CONTOUR_LONG_TEST_TIMEOUT 300)
 endif()
 
 # Environment every test runs with. Under the sanitizers, leaks that system libraries make
@@ -67,11 +71,15 @@ function(contour_register_test name labels timeout env)
 endfunction()
 
 function(contour_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+    cmake_parse_arguments(ARG "LONG" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} contour::test_support)
     add_test(NAME ${name} COMMAND ${name})
-    contour_register_test(${name} "${ARG_LABELS}" ${CONTOUR_TEST_TIMEOUT} "${ARG_ENV}")
+    set(timeout ${CONTOUR_TEST_TIMEOUT})
+    if(ARG_LONG)
+        set(timeout ${CONTOUR_LONG_TEST_TIMEOUT})
+    endif()
+    contour_register_test(${name} "${ARG_LABELS}" ${timeout} "${ARG_ENV}")
 endfunction()
 
 function(contour_add_script_test name)

@@ -218,7 +218,9 @@ GenerationOutcome GenerateContourProgram(const ContourParameters& p) {
         // still gives a well-formed word.
         const double depthOfPass = static_cast<double>(step) * pass;
         put(kDepthWord);
+        [[maybe_unused]] const char* const depthText = out;
         out = WritePlainNumberText(-depthOfPass, out, end);
+        assert(static_cast<std::size_t>(out - depthText) <= kMaxDepthTextLength);
         put(shape.afterDepth);
     }
     put(kProgramFooter);

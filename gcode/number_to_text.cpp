@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iterator>
 #include <string_view>
+#include <system_error>
 
 #include "gcode/numeric_text.h"
 #include "gcode/wide_integer.h"
@@ -39,6 +40,7 @@ constexpr std::uint64_t k10To17 = 100'000'000'000'000'000;
 
 // For v >= 1: the bit width gives the digit count to within one, the table settles it.
 int DecimalDigitCount(u128 v) {
+    assert(v >= 1);
     const int guess = (BitWidth(v) * 1233) >> 12;  // 1233 / 4096 is just above log10(2)
     return guess + (v >= kPow10[static_cast<std::size_t>(guess)] ? 1 : 0);
 }
@@ -111,6 +113,7 @@ bool ExactDecimal(std::uint64_t m, int e, Decimal& out) {
     if (k > 0) {
         // N / 10^drop == m * 5^(k - drop) / 2^drop: a shift where a 128-bit division would be.
         // m has at most 16 digits, so the digits of 5^k outnumber those dropped: drop < k.
+        assert(drop < k);
         const u128 scaled = u128{m} * kPow5[static_cast<std::size_t>(k - drop)];
         kept = static_cast<std::uint64_t>(scaled >> drop);
         halfOrMore = ((scaled >> (drop - 1)) & 1) != 0;
@@ -148,24 +151,21 @@ class ScientificText {
     // The shortest text that reads back as `v`, or `v` rounded to 17 significant digits.
     static ScientificText Shortest(double v) {
         ScientificText text;
-        text.end_ = std::to_chars(text.bytes_.data(), text.bytes_.data() + text.bytes_.size(), v,
-                                  std::chars_format::scientific)
-                        .ptr;
+        text.Keep(std::to_chars(text.Begin(), text.Limit(), v, std::chars_format::scientific));
         return text;
     }
     static ScientificText SeventeenDigits(double v) {
         ScientificText text;
-        text.end_ = std::to_chars(text.bytes_.data(), text.bytes_.data() + text.bytes_.size(), v,
-                                  std::chars_format::scientific, 16)
-                        .ptr;
+        text.Keep(std::to_chars(text.Begin(), text.Limit(), v, std::chars_format::scientific, 16));
         return text;
     }
 
     // The digits as a 17-digit decimal; missing digits count as zeros.
     Decimal Digits() const {
         const char* text = bytes_.data();
-        const bool threeExponentDigits = end_[-5] == 'e';
-        const char* e = end_ - (threeExponentDigits ? 5 : 4);
+        const char* end = text + length_;
+        const bool threeExponentDigits = end[-5] == 'e';
+        const char* e = end - (threeExponentDigits ? 5 : 4);
         assert(e[0] == 'e' && (e[1] == '+' || e[1] == '-'));
         const int twoDigits = (e[2] - '0') * 10 + (e[3] - '0');
         const int exponent = threeExponentDigits ? twoDigits * 10 + (e[4] - '0') : twoDigits;
@@ -187,11 +187,17 @@ class ScientificText {
 
   private:
     ScientificText() = default;
+    char* Begin() { return bytes_.data(); }
+    char* Limit() { return bytes_.data() + bytes_.size(); }
+    void Keep(std::to_chars_result written) {
+        assert(written.ec == std::errc{});
+        length_ = static_cast<std::size_t>(written.ptr - bytes_.data());
+    }
 
     // "d.", 16 digits and "e-308" is the longest text; the words read after the point must fit.
     std::array<char, 32> bytes_{};
     static_assert(2 + 16 + 5 <= std::tuple_size_v<decltype(bytes_)>);
-    const char* end_ = nullptr;
+    std::size_t length_ = 0;
 };
 
 // Every other value. For a normal double the shortest digits S that read back as v (at most

@@ -50,7 +50,16 @@ app=$!
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --class contour-gcode | head -n1) ||
     fail "the window did not appear"
-focus() { xdotool windowactivate --sync "$1"; sleep 0.2; }
+# Activates window $1 and waits until it has the keyboard focus, so that the keys typed next
+# reach it.
+focus() {
+    xdotool windowactivate --sync "$1"
+    for _ in $(seq 100); do
+        [ "$(xdotool getwindowfocus -f 2> /dev/null)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "window $1 never got the keyboard focus"
+}
 focus "$window"
 
 read -r screen_width screen_height < <(xwininfo -root | awk '/Width:/ {w = $2} /Height:/ {h = $2}
@@ -113,6 +122,26 @@ shoot() {
     [ -s "$2" ] || fail "no screenshot $2"
 }
 
+# How many pixels of pictures $1 and $2 differ.
+differ() { compare -metric AE "$1" "$2" null: 2>&1 | awk '{printf "%d", $1}'; }
+
+# Waits, for up to ten seconds, until window $1 has stopped changing and, given a picture $2,
+# shows more than a caret's blink of change from it: the state a screenshot is meant to keep.
+settled() {
+    local previous=$work/settling-previous.png now=$work/settling-now.png
+    shoot "$1" "$previous"
+    for _ in $(seq 100); do
+        sleep 0.1
+        shoot "$1" "$now"
+        if (( $(differ "$now" "$previous") < 100 )) &&
+            { [ $# -lt 2 ] || (( $(differ "$now" "$2") > 1000 )); }; then
+            return 0
+        fi
+        mv "$now" "$previous"
+    done
+    fail "window $1 did not settle on a new picture"
+}
+
 # Waits for a window titled exactly $1 and gives it the focus.
 dialog() {
     local id
@@ -144,8 +173,9 @@ xdotool key Tab
 xdotool type --delay 20 '1'
 xdotool key Tab Tab ctrl+a
 xdotool type --delay 20 '6'
+shoot "$window" "$work/filled.png"
 xdotool key Return
-sleep 0.5
+settled "$window" "$work/filled.png"  # the program in its box
 shoot "$window" "$artifacts/end_to_end_window.png"
 
 # Enter again saves: the name dialog proposes G代码, all selected; typing replaces it.
@@ -174,14 +204,23 @@ cmp "$saved" "$work/command line.txt" || fail "the window and the command line d
 # area) that it follows; Esc in it closes it and leaves the form running.
 xdotool key F5
 dialog '刀路预览'
-sleep 0.5
 preview=$(xdotool search --onlyvisible --name '^刀路预览$' | head -n1)
-read -r left top width height < <(frame "$preview") || fail "no frame around the preview"
 box_left=$(xwininfo -id "$window" | awk '/Absolute upper-left X:/ {print $4 + 312}')
+# The preview is placed once the window manager has framed it: wait for that, up to ten seconds.
+for _ in $(seq 100); do
+    left= top= width= height=
+    read -r left top width height < <(frame "$preview") &&
+        (( left >= 0 && top >= 0 && left + width <= screen_width &&
+           top + height <= screen_height &&
+           (left + width <= box_left || left >= box_left + 312) )) && break
+    sleep 0.1
+done
+[ -n "$width" ] || fail "no frame around the preview"
 (( left >= 0 && top >= 0 && left + width <= screen_width && top + height <= screen_height )) ||
     fail "the preview's frame ${width}x$height at $left,$top leaves the screen"
 (( left + width <= box_left || left >= box_left + 312 )) ||
     fail "the preview's frame ${width}x$height at $left,$top covers the G-code box at $box_left"
+settled "$preview"
 import -window root "$artifacts/end_to_end_preview_beside_form.png"
 shoot "$preview" "$artifacts/end_to_end_preview.png"
 xdotool key Escape

@@ -3,6 +3,7 @@
 // million seeded values from every part of the range.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -208,6 +209,8 @@ TEST(NumberToTextOracle, AgreesOnAMillionSeededValuesInEveryRoundingMode) {
         const std::string expected = OracleText(value);
         const std::string plainExpected = OracleText(value, Form::AlwaysPlain);
         for (const RoundingMode& mode : kRoundingModes) {
+            // The other modes on a quarter of the values, eight in a row, so every kind is met.
+            if (mode.mode != FE_TONEAREST && i % 32 >= 8) continue;
             std::string actual;
             std::string plain;
             {

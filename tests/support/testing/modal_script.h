@@ -14,9 +14,10 @@
 #include <vector>
 
 // Answers the modal dialogs that appear, one action each and in order, once a dialog's own
-// event loop has shown it. A dialog beyond the script, and one that its action leaves open (a
-// failed QVERIFY inside the action returns early), is noted as unexpected and closed, so that a
-// test never hangs on it.
+// event loop has shown it and the window system has made it the active window with the focus
+// inside it, as a person sees it before typing. A dialog beyond the script, one that never
+// gets the focus, and one that its action leaves open (a failed QVERIFY inside the action
+// returns early), is noted as unexpected and closed, so that a test never hangs on it.
 class ModalScript {
   public:
     using Action = std::function<void(QWidget*)>;
@@ -41,6 +42,24 @@ class ModalScript {
             modal->close();
             return;
         }
+        const QString title = modal->windowTitle();
+        // On a busy machine the window system activates a dialog a while after showing it;
+        // keys sent before then, and a look at the focus, would miss it.
+        const auto focusedOrGone = [this] {
+            if (answered_ == nullptr || !answered_->isVisible()) return true;
+            QWidget* focus = QApplication::focusWidget();
+            return answered_->isActiveWindow() && focus != nullptr &&
+                   (focus == answered_ || answered_->isAncestorOf(focus));
+        };
+        if (!QTest::qWaitFor(focusedOrGone, kFocusMs)) {
+            unexpected_ << answered_->windowTitle() + QStringLiteral(" (never focused)");
+            answered_->close();
+            return;
+        }
+        if (answered_ == nullptr || !answered_->isVisible()) {
+            unexpected_ << title + QStringLiteral(" (ended before its answer)");
+            return;
+        }
         actions_[next_++](modal);
         // The dialog may end a moment after the action: a mnemonic such as Alt+O animates the
         // button's click before it clicks.
@@ -52,7 +71,8 @@ class ModalScript {
         }
     }
 
-    static constexpr int kEndingMs = 2000;
+    static constexpr int kFocusMs = 10000;
+    static constexpr int kEndingMs = 10000;
 
     std::vector<Action> actions_;
     std::size_t next_ = 0;
