@@ -53,12 +53,13 @@ struct DecimalDigits {
     }
 
     // The value rounded to nearest, when the fast path is exact for it.
-    bool ExactValue(double& value) const {
+    // `nearest`: the caller's floating-point mode rounds to nearest, which the division needs.
+    bool ExactValue(bool nearest, double& value) const {
         static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         if (significant > 15 || fraction > 22) return false;
-        if (fraction > 0 && std::fegetround() != FE_TONEAREST) return false;
+        if (fraction > 0 && !nearest) return false;
         value = static_cast<double>(mantissa);
         // Whole numbers, most words of a program, need no division (by 1, which changes
         // nothing).
@@ -194,7 +195,7 @@ std::optional<LineProblem> ProgramLexer::ReadWords(std::size_t& count) {
                                                 : "读不出的数字 " + EchoWord(text)};
         }
         double value = 0;
-        if (!number.ExactValue(value) &&
+        if (!number.ExactValue(roundsToNearest_, value) &&
             !ReadLongDecimal(Compacted(std::string_view(
                                  digitsStart, static_cast<std::size_t>(end - digitsStart))),
                              value)) {

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <array>
+#include <cfenv>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -169,7 +170,8 @@ class ProgramCursor {
 
 class ProgramLexer {
   public:
-    explicit ProgramLexer(std::string_view program) : cursor_(program) {}
+    explicit ProgramLexer(std::string_view program)
+        : cursor_(program), roundsToNearest_(std::fegetround() == FE_TONEAREST) {}
 
     // Reads the next line; false after the last one.
     bool Next();
@@ -183,6 +185,8 @@ class ProgramLexer {
     std::optional<LineProblem> ReadWords(std::size_t& count);
 
     ProgramCursor cursor_;
+    // Looked up once: asking for the rounding mode at every number costs a call each.
+    bool roundsToNearest_;
     LexedLine line_;
     std::array<Word, kMaxWords> words_;
 };
