@@ -119,12 +119,8 @@ MainWindow::MainWindow(ProgramState& state)
     connect(static_cast<QPushButton*>(Widget(form::Control::SaveButton)), &QPushButton::clicked,
             this, [this] { form_.Save(); });
 
-    const auto box = [this](form::Control control) {
-        return static_cast<const QLineEdit*>(Widget(control));
-    };
     AddToolpathPreview(*this, *static_cast<QPlainTextEdit*>(Widget(form::Control::ProgramBox)),
-                       {box(form::Control::LengthBox), box(form::Control::WidthBox),
-                        box(form::Control::ToolDiameterBox)});
+                       *static_cast<const QLineEdit*>(Widget(form::Control::ToolDiameterBox)));
     form_.Start();
 }
 

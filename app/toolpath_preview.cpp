@@ -7,20 +7,22 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QSplitter>
 #include <QVBoxLayout>
-#include <cmath>
 #include <memory>
+#include <optional>
 
 #include "app/kai_font.h"
 #include "app/preview_placement.h"
 #include "app/program_icon.h"
 #include "app/screen_centring.h"
 #include "app/text_codec.h"
-#include "app/toolpath_drawing.h"
 #include "app/toolpath_views.h"
+#include "gcode/contour_generator.h"
+#include "gcode/figure_lines.h"
+#include "scene/toolpath_scene.h"
 
 namespace app {
 
@@ -30,44 +32,29 @@ namespace {
 constexpr int kReadingDelayMs = 150;
 // A list this long is already more than anyone reads; the rest is counted.
 constexpr int kMaxListedProblems = 1000;
-// Room for a drawing worth reading beside the panel; the screen may leave less.
-constexpr QSize kPreferredSize(960, 640);
-// Below this the top view is too small to judge a path by.
-constexpr QSize kMinimumTopView(240, 160);
+// The problem list grows with its lines up to this many, then scrolls.
+constexpr int kMaxProblemRows = 8;
+// Room for a drawing worth reading above the side view and the panel; the screen may leave less.
+constexpr QSize kPreferredSize(960, 760);
+constexpr int kSideViewHeight = 90;
+constexpr int kLegendHeight = 44;
+constexpr int kFigureColumns = 3;
 
-QString DurationText(double minutes) {
-    const double seconds = std::round(minutes * 60);
-    if (!(seconds < 1e12)) return QStringLiteral("%1 分钟").arg(minutes, 0, 'g', 4);
-    const auto whole = static_cast<long long>(seconds);
-    if (whole >= 3600)
-        return QStringLiteral("%1 小时 %2 分").arg(whole / 3600).arg(whole / 60 % 60);
-    if (whole >= 60) return QStringLiteral("%1 分 %2 秒").arg(whole / 60).arg(whole % 60);
-    return QStringLiteral("%1 秒").arg(whole);
+// The tool's diameter as the generator reads its box: whole millimetres; none unless positive.
+std::optional<double> ToolDiameter(const QLineEdit& box) {
+    const auto diameter = static_cast<double>(gcode::WholeMillimetres(ToText(box.text())));
+    if (diameter <= 0) return std::nullopt;
+    return diameter;
 }
 
-QString FiguresText(const gcode::ToolpathFigures& figures) {
-    QStringList lines{QStringLiteral("下刀次数：%1").arg(figures.plunges)};
-    if (figures.deepestZ) {
-        lines << QStringLiteral("最深：Z%1 mm").arg(Millimetres(*figures.deepestZ));
+QString PartLine(const scene::ToolpathScene& scene) {
+    gcode::FigureLine line{gcode::kPartLabel, "无", {}};
+    if (scene.part) {
+        line.value = gcode::LengthText(scene.part->bounds.Width()) + " × " +
+                     gcode::LengthText(scene.part->bounds.Height());
+        line.unit = gcode::kMillimetreUnit;
     }
-    if (figures.bounds) {
-        const gcode::Box& box = *figures.bounds;
-        const auto range = [](const char* axis, double low, double high) {
-            return QStringLiteral("%1 范围：%2 至 %3 mm")
-                .arg(QLatin1String(axis), Millimetres(low), Millimetres(high));
-        };
-        lines << range("X", box.min.x, box.max.x) << range("Y", box.min.y, box.max.y)
-              << range("Z", box.min.z, box.max.z);
-    }
-    lines << QStringLiteral("切削长度：%1 mm").arg(Millimetres(figures.feedLength))
-          << QStringLiteral("快速移动：%1 mm").arg(Millimetres(figures.rapidLength))
-          << QStringLiteral("切削时间：%1（不含快速移动）")
-                 .arg(DurationText(figures.machiningMinutes));
-    if (figures.rotaryMoves > 0) {
-        lines << QStringLiteral("旋转轴 A B C：%1 次移动带旋转，图和数据只含 X Y Z")
-                     .arg(figures.rotaryMoves);
-    }
-    return lines.join(u'\n');
+    return QString::fromStdString(line.Text());
 }
 
 // Where a line of the box's text begins, counting line breaks as the program text has them.
@@ -81,63 +68,72 @@ int PositionOfLine(const QString& boxText, std::size_t line) {
     return current == line ? 0 : static_cast<int>(boxText.size());
 }
 
+// The part of the screen the window's line edits and buttons take: what the preview leaves
+// in sight.
+QRect ControlsOnScreen(const QWidget& window) {
+    QRect controls;
+    for (const QWidget* control : window.findChildren<QWidget*>()) {
+        if (!qobject_cast<const QLineEdit*>(control) && !qobject_cast<const QPushButton*>(control))
+            continue;
+        controls |= QRect(control->mapToGlobal(QPoint(0, 0)), control->size());
+    }
+    return controls;
+}
+
 }  // namespace
 
-ToolpathPreview::ToolpathPreview(QPlainTextEdit& programBox, PartBoxes partBoxes, QWidget& owner)
-    : QWidget(&owner, Qt::Window), programBox_(programBox), partBoxes_(partBoxes) {
+ToolpathPreview::ToolpathPreview(QPlainTextEdit& programBox, const QLineEdit& toolDiameterBox,
+                                 QWidget& owner)
+    : QWidget(&owner, Qt::Window), programBox_(programBox), toolDiameterBox_(toolDiameterBox) {
     setObjectName(QStringLiteral("刀路预览"));
     setWindowTitle(QStringLiteral("刀路预览"));
     setWindowIcon(ProgramIcon());
     QFont font = KaiFont();
-    font.setPixelSize(16);  // a panel of figures, smaller than the form's captions
+    font.setPixelSize(14);  // a panel of figures, smaller than the form's captions
     setFont(font);
     resize(kPreferredSize);
 
     topView_ = new ToolpathTopView;
-    topView_->setMinimumSize(kMinimumTopView);
     sideView_ = new ToolpathSideView;
-    auto* views = new QSplitter(Qt::Vertical);
-    views->addWidget(topView_);
-    views->addWidget(sideView_);
-    views->setStretchFactor(0, 4);
-    views->setStretchFactor(1, 1);
-
-    legend_ = new DepthLegend;
-    figures_ = new QLabel;
+    sideView_->setFixedHeight(kSideViewHeight);
+    legend_ = new ColourLegend;
+    legend_->setFixedHeight(kLegendHeight);
+    figures_ = new QWidget;
     figures_->setObjectName(QStringLiteral("数据"));
-    figures_->setTextFormat(Qt::PlainText);
-    figures_->setWordWrap(true);
-    figures_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    problemsTitle_ = new QLabel;
-    problemsTitle_->setObjectName(QStringLiteral("问题标题"));
+    auto* figureColumns = new QHBoxLayout(figures_);
+    figureColumns->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < kFigureColumns; ++i) {
+        auto* column = new QLabel;
+        column->setTextFormat(Qt::PlainText);
+        column->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        column->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        figureColumns->addWidget(column, 1);
+    }
+    problemsLine_ = new QLabel;
+    problemsLine_->setObjectName(QStringLiteral("问题标题"));
     problems_ = new QListWidget;
     problems_->setObjectName(QStringLiteral("问题"));
     problems_->setAccessibleName(QStringLiteral("读不懂的行"));
+    problems_->hide();
 
-    auto* panel = new QWidget;
-    panel->setFixedWidth(340);
-    auto* panelLayout = new QVBoxLayout(panel);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
-    panelLayout->addWidget(legend_);
-    panelLayout->addWidget(figures_);
-    panelLayout->addSpacing(8);
-    panelLayout->addWidget(problemsTitle_);
-    panelLayout->addWidget(problems_, 1);
-
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(views, 1);
-    layout->addWidget(panel);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(4);
+    layout->addWidget(topView_, 1);
+    layout->addWidget(sideView_);
+    layout->addWidget(legend_);
+    layout->addWidget(figures_);
+    layout->addWidget(problemsLine_);
+    layout->addWidget(problems_);
 
     readingDelay_.setSingleShot(true);
     readingDelay_.setInterval(kReadingDelayMs);
-    connect(&readingDelay_, &QTimer::timeout, this, &ToolpathPreview::ReadProgramBox);
+    connect(&readingDelay_, &QTimer::timeout, this, &ToolpathPreview::Redraw);
     const auto scheduleReading = [this] {
         if (isVisible()) readingDelay_.start();  // a restart: one reading after the last change
     };
     connect(&programBox_, &QPlainTextEdit::textChanged, this, scheduleReading);
-    for (const QLineEdit* box : {partBoxes.length, partBoxes.width, partBoxes.toolDiameter}) {
-        connect(box, &QLineEdit::textChanged, this, scheduleReading);
-    }
+    connect(&toolDiameterBox_, &QLineEdit::textChanged, this, scheduleReading);
     const auto goToProblem = [this](QListWidgetItem* item) {
         const QVariant line = item->data(Qt::UserRole);
         if (line.isValid()) GoToLine(line.value<std::size_t>());
@@ -167,14 +163,13 @@ void ToolpathPreview::showEvent(QShowEvent* event) {
     if (!placed_) {
         PlaceFrame(*this, [this](const QMargins& frameMargins) {
             const QWidget* owner = parentWidget();
-            const QRect programBox(programBox_.mapToGlobal(QPoint(0, 0)), programBox_.size());
             return PlacePreview(owner->screen()->availableGeometry(), owner->frameGeometry(),
-                                programBox, kPreferredSize.grownBy(frameMargins),
+                                ControlsOnScreen(*owner), kPreferredSize.grownBy(frameMargins),
                                 minimumSizeHint().grownBy(frameMargins));
         });
         placed_ = true;
     }
-    ReadProgramBox();
+    Redraw();
     QWidget::showEvent(event);
 }
 
@@ -183,37 +178,45 @@ bool ToolpathPreview::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void ToolpathPreview::ReadProgramBox() {
+void ToolpathPreview::Redraw() {
     readingDelay_.stop();
     const gcode::Text program = FromBoxText(programBox_.document()->toRawText());
     if (program.empty()) {
-        topView_->Show(nullptr, QStringLiteral("G代码框是空的：生成程序后，这里画出刀路。"));
-        sideView_->Show(nullptr);
-        legend_->Show(nullptr);
-        figures_->clear();
+        topView_->setScene(nullptr, "G代码框是空的：生成程序后，这里画出刀路。");
+        sideView_->setScene(nullptr);
+        legend_->setScene(nullptr);
+        ShowFigures({});
         ListProblems({});
         return;
     }
     const gcode::Toolpath toolpath = gcode::ReadToolpath(program);
-    const auto part =
-        PartRectangle(ToText(partBoxes_.length->text()), ToText(partBoxes_.width->text()),
-                      ToText(partBoxes_.toolDiameter->text()));
-    const auto drawing =
-        std::make_shared<const ToolpathDrawing>(DrawToolpath(toolpath.moves, part));
-    topView_->Show(drawing,
-                   toolpath.moves.empty() ? QStringLiteral("程序里没有刀具移动。") : QString());
-    sideView_->Show(drawing);
-    legend_->Show(drawing);
-    figures_->setText(FiguresText(drawing->figures));
+    const auto scene = std::make_shared<const scene::ToolpathScene>(
+        scene::BuildToolpathScene(toolpath.moves, ToolDiameter(toolDiameterBox_)));
+    topView_->setScene(scene, toolpath.moves.empty() ? "程序里没有刀具移动。" : "");
+    sideView_->setScene(scene);
+    legend_->setScene(scene);
+    QStringList lines;
+    for (const gcode::FigureLine& line : gcode::FigureLines(scene->figures)) {
+        lines << QString::fromStdString(line.Text());
+    }
+    lines << PartLine(*scene);
+    ShowFigures(lines);
     ListProblems(toolpath.problems);
+}
+
+void ToolpathPreview::ShowFigures(const QStringList& lines) {
+    const QList<QLabel*> columns = figures_->findChildren<QLabel*>();
+    const qsizetype perColumn = (lines.size() + kFigureColumns - 1) / kFigureColumns;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        columns[i]->setText(lines.mid(i * perColumn, perColumn).join(u'\n'));
+    }
 }
 
 void ToolpathPreview::ListProblems(std::span<const gcode::Problem> problems) {
     problems_->clear();
-    problemsTitle_->setText(
-        problems.empty()
-            ? QStringLiteral("读不懂的行：没有")
-            : QStringLiteral("读不懂的行：%1 处，点一下跳到那一行").arg(problems.size()));
+    QString line = QString::fromStdString(gcode::ProblemsLine(problems.size()));
+    if (!problems.empty()) line += QStringLiteral("，点一下跳到那一行");
+    problemsLine_->setText(line);
     const std::size_t listed = std::min<std::size_t>(problems.size(), kMaxListedProblems);
     for (const gcode::Problem& problem : problems.first(listed)) {
         auto* item = new QListWidgetItem(QStringLiteral("第 %1 行：%2")
@@ -225,6 +228,12 @@ void ToolpathPreview::ListProblems(std::span<const gcode::Problem> problems) {
     if (listed < problems.size()) {
         problems_->addItem(QStringLiteral("……另有 %1 处").arg(problems.size() - listed));
     }
+    problems_->setVisible(!problems.empty());
+    if (!problems.empty()) {
+        const int rows = std::min(problems_->count(), kMaxProblemRows);
+        problems_->setFixedHeight(rows * problems_->sizeHintForRow(0) +
+                                  2 * problems_->frameWidth());
+    }
 }
 
 void ToolpathPreview::GoToLine(std::size_t line) {
@@ -235,10 +244,11 @@ void ToolpathPreview::GoToLine(std::size_t line) {
     programBox_.setFocus(Qt::OtherFocusReason);
 }
 
-void AddToolpathPreview(QWidget& window, QPlainTextEdit& programBox, PartBoxes partBoxes) {
-    const auto toggle = [&window, &programBox, partBoxes] {
+void AddToolpathPreview(QWidget& window, QPlainTextEdit& programBox,
+                        const QLineEdit& toolDiameterBox) {
+    const auto toggle = [&window, &programBox, &toolDiameterBox] {
         auto* preview = window.findChild<ToolpathPreview*>(QString(), Qt::FindDirectChildrenOnly);
-        if (preview == nullptr) preview = new ToolpathPreview(programBox, partBoxes, window);
+        if (preview == nullptr) preview = new ToolpathPreview(programBox, toolDiameterBox, window);
         preview->Toggle();
     };
     QObject::connect(new QShortcut(QKeySequence(Qt::Key_F5), &window), &QShortcut::activated,

@@ -1,27 +1,26 @@
-// The three pictures of the toolpath preview: the top view that the operator zooms and pans,
-// the side view of depth along the path, and the legend of depth colours. Each paints a
-// ToolpathDrawing it shares with the others and never changes it.
+// The three pictures of the toolpath preview as widgets: the top view that the operator zooms
+// and pans, the side view of depth along the path, and the legend of the colours. Each paints
+// the scene::Picture its scene gives for its size with PaintPicture, and never changes the
+// scene it shares with the others.
 //
-// The top view fits the drawing's bounds into the widget with a 16-pixel margin at equal scale,
-// X right and Y up, centred. A 300 × 200 widget showing the bounds (0, 0) to (106, 66) has room
-// for 268 × 168 pixels; the width limits the scale to 268 / 106 = 2.528 pixels per mm, so
-// (0, 0) lands at (16, 183.43) and (106, 66) at (284, 16.57).
-// The wheel zooms about the cursor, a drag with the left button pans, a double-click fits
-// again. A new drawing keeps the zoom and pan while its bounds stay the same.
+// The top view starts fitted (scene::FitTransform); the wheel zooms about the cursor, a drag
+// with the left button pans, a double-click fits again, and the cursor's X and Y in mm show in
+// its top-left corner while it is over the view. A new scene keeps the zoom and pan while its
+// bounds stay the same.
 #pragma once
 
-#include <QPointF>
-#include <QString>
-#include <QTransform>
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <string>
 
-#include "app/toolpath_drawing.h"
+#include "scene/picture.h"
+#include "scene/toolpath_scene.h"
+#include "scene/view.h"
 
 namespace app {
 
-using SharedDrawing = std::shared_ptr<const ToolpathDrawing>;
+using SharedScene = std::shared_ptr<const scene::ToolpathScene>;
 
 class ToolpathTopView : public QWidget {
     Q_OBJECT
@@ -29,12 +28,14 @@ class ToolpathTopView : public QWidget {
   public:
     explicit ToolpathTopView(QWidget* parent = nullptr);
 
-    // The drawing to show, or none; the hint is shown, centred, when there is nothing to draw.
-    void Show(SharedDrawing drawing, const QString& hint);
+    // The scene to show, or none; the hint is shown, centred, when there is nothing to draw.
+    void setScene(SharedScene scene, const std::string& hint);
     // Back to the fitted view.
     void Fit();
     // From mm to this widget's pixels, as the current zoom and pan place them.
-    QTransform ModelToView() const;
+    scene::ViewTransform Transform() const;
+    // What a frame paints now.
+    scene::Picture CurrentPicture() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -43,13 +44,16 @@ class ToolpathTopView : public QWidget {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
   private:
-    SharedDrawing drawing_;
-    QString hint_;
-    double zoom_ = 1;
-    QPointF pan_;  // pixels, after the zoom
-    std::optional<QPointF> dragFrom_;
+    scene::Size ViewSize() const;
+
+    SharedScene scene_;
+    std::string hint_;
+    scene::ViewState state_;
+    std::optional<scene::Vec> dragFrom_;
+    std::optional<scene::Vec> cursor_;
 };
 
 class ToolpathSideView : public QWidget {
@@ -57,28 +61,27 @@ class ToolpathSideView : public QWidget {
 
   public:
     explicit ToolpathSideView(QWidget* parent = nullptr);
-    void Show(SharedDrawing drawing);
+    void setScene(SharedScene scene);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    SharedDrawing drawing_;
+    SharedScene scene_;
 };
 
-class DepthLegend : public QWidget {
+class ColourLegend : public QWidget {
     Q_OBJECT
 
   public:
-    explicit DepthLegend(QWidget* parent = nullptr);
-    void Show(SharedDrawing drawing);
-    QSize sizeHint() const override;
+    explicit ColourLegend(QWidget* parent = nullptr);
+    void setScene(SharedScene scene);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    SharedDrawing drawing_;
+    SharedScene scene_;
 };
 
 }  // namespace app

@@ -4,6 +4,7 @@
 // counts; with --benchmark_enable_random_interleaving the repetitions of all benchmarks are
 // run in a shuffled order, so that a slow spell of a shared machine does not fall on one side.
 // Times are CPU times: on a shared machine the time spent waiting for a core is not the code's.
+// Beside each ratio the two median times are printed in milliseconds.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,8 +33,14 @@ const std::map<std::string, std::string, std::less<>> kCaptions = {
      "time of NumberToText over the time of std::to_chars in the form named, on 4,096 whole "
      "millimetres and float steps times a pass number; below 1 is faster"},
     {"Toolpath10000",
-     "time to read (ReadToolpath) or measure (MeasureToolpath) the 10,000-pass corner-arc program "
-     "over the time to generate it; goal for reading at most 3"},
+     "time to read (ReadToolpath), measure (MeasureToolpath) or build the preview's scene of "
+     "(BuildToolpathScene) the 10,000-pass corner-arc program over the time to generate it; goal "
+     "for reading at most 3"},
+    {"PreviewFrame",
+     "time to paint one frame of the preview (top view, side view and legend at their first "
+     "sizes) of the 10,000-pass program, fitted and zoomed in a thousand times, over the same for "
+     "2 passes fitted; about 1 fitted: identical passes share one path; the frame's goal is at "
+     "most 16 ms"},
     {"TypedInputs",
      "time of TextToNumber over the time of std::from_chars on eight typed parameters; below 1 is "
      "faster"},
@@ -51,7 +58,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration) {
-                times_[run.run_name.str()].push_back(run.GetAdjustedCPUTime());
+                // In seconds, whatever unit the benchmark reports in.
+                times_[run.run_name.str()].push_back(
+                    run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit));
             }
         }
     }
@@ -87,7 +96,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
             }
             for (const auto& [baseline, baselineTime] : groupBaselines->second) {
                 const std::string label = row + " / " + baseline;
-                std::printf("  %-50s %7.2f\n", label.c_str(), time / baselineTime);
+                std::printf("  %-50s %7.2f   (%.3f ms / %.3f ms)\n", label.c_str(),
+                            time / baselineTime, time * 1e3, baselineTime * 1e3);
             }
         }
         return captioned;

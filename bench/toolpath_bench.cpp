@@ -1,5 +1,6 @@
 // Reading the largest program the generator builds (10,000 passes with corner arcs, about
-// 90,000 moves) beside generating it: the reader has to keep up with the generator.
+// 90,000 moves), and building the preview's scene of it, beside generating it: the reader and
+// the preview have to keep up with the generator.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 #include "gcode/contour_generator.h"
 #include "gcode/toolpath.h"
 #include "gcode/toolpath_figures.h"
+#include "scene/toolpath_scene.h"
 
 namespace {
 
@@ -41,8 +43,18 @@ void Measure(benchmark::State& state) {
     }
 }
 
+void BuildScene(benchmark::State& state) {
+    const auto outcome = gcode::GenerateContourProgram(kLargest);
+    const auto path = gcode::ReadToolpath(std::get<gcode::ContourProgram>(outcome).text);
+    for (auto _ : state) {
+        auto built = scene::BuildToolpathScene(path.moves, 6.0);
+        benchmark::DoNotOptimize(built);
+    }
+}
+
 BENCHMARK(Generate)->Name("Toolpath10000/baseline_GenerateContourProgram");
 BENCHMARK(Read)->Name("Toolpath10000/ReadToolpath");
 BENCHMARK(Measure)->Name("Toolpath10000/MeasureToolpath");
+BENCHMARK(BuildScene)->Name("Toolpath10000/BuildToolpathScene");
 
 }  // namespace

@@ -1,15 +1,16 @@
 // The report --inspect prints for a G-code program: the figures an operator checks before the
 // file goes to the machine, then every problem with its line number. UTF-8, one item a line.
-// Pure. Lengths are rounded to 0.001 mm and the time to 0.01 minutes, so the digits shown are
-// the ones that matter on the machine.
+// Pure. The figures are FigureLines, worded as everywhere else.
 //
 // For the 100 x 60 program with a 6 mm tool, two passes of 0.5 mm, square corners:
 //   下刀次数：2
-//   最深Z：-1
-//   范围：X 0 至 106，Y 0 至 66，Z -1 至 15
-//   进给长度：694 毫米
-//   快移长度：21 毫米
-//   加工时间：3.47 分钟
+//   最深 Z：-1 mm
+//   X 范围：0 至 106 mm
+//   Y 范围：0 至 66 mm
+//   Z 范围：-1 至 15 mm
+//   进给长度：694 mm
+//   快移长度：21 mm
+//   进给时间：3.47 分钟
 //   问题：无
 // and for "G01 X10 F100\nG02 X30 R5\nM30" the last lines
 //   问题：1 个

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,24 +19,25 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/picture_painter.h"
 #include "app/text_codec.h"
-#include "app/toolpath_drawing.h"
 #include "app/toolpath_views.h"
 #include "gcode/contour_generator.h"
 #include "gcode/toolpath.h"
+#include "scene/side_view.h"
+#include "scene/top_view.h"
 #include "testing/form_under_test.h"
 #include "testing/reference_programs.h"
+#include "testing/scene_probes.h"
 
 namespace {
 
-// Two passes whose outlines differ: a 50 mm square at Z-1, then a 30 mm one at Z-2 that shares
-// its lower-left part.
-constexpr char kTwoOutlines[] =
-    "G00 X0 Y0\nG01 Z-1 F100\nG01 X50\nG01 Y50\nG01 X0\nG01 Y0\n"
-    "G01 Z-2\nG01 X30\nG01 Y30\nG01 X0\nG01 Y0\nG00 Z5\nM30\n";
-
 // Line 3 has a word no controller knows, line 4 an arc whose radius cannot reach its end.
 constexpr char kBroken[] = "O1\nG00 X0 Y0 F100\nG01 X10 Q5\nG02 X30 Y0 R5\nG01 X5\nM30\n";
+
+QColor ToQColor(scene::Colour colour) {
+    return QColor(colour.red, colour.green, colour.blue);
+}
 
 bool Near(QColor a, QColor b) {
     constexpr int kTolerance = 40;  // antialiased edges blend a little of the background in
@@ -66,6 +66,10 @@ QImage Render(QWidget* widget) {
     return image;
 }
 
+QPointF ToQPoint(scene::Vec point) {
+    return {point.x, point.y};
+}
+
 }  // namespace
 
 class ToolpathPreviewTest : public QObject, public FormUnderTest {
@@ -74,6 +78,16 @@ class ToolpathPreviewTest : public QObject, public FormUnderTest {
     app::ToolpathPreview* Preview() { return window_->findChild<app::ToolpathPreview*>(); }
     app::ToolpathTopView* TopView() { return Preview()->findChild<app::ToolpathTopView*>(); }
     bool PreviewShown() { return Preview() != nullptr && Preview()->isVisible(); }
+
+    // The figures panel's lines, column after column.
+    QString FiguresText() {
+        QStringList lines;
+        for (const QLabel* column :
+             Preview()->findChild<QWidget*>("数据")->findChildren<QLabel*>()) {
+            if (!column->text().isEmpty()) lines << column->text();
+        }
+        return lines.join(u'\n');
+    }
 
     void Press(QWidget* window, Qt::Key key) {
         QApplication::setActiveWindow(window);
@@ -213,21 +227,23 @@ class ToolpathPreviewTest : public QObject, public FormUnderTest {
 
     void followsGenerationAndEditsOnceTypingPauses() {
         Press(window_.get(), Qt::Key_F5);
-        auto* figures = Preview()->findChild<QLabel*>("数据");
         auto* problems = Preview()->findChild<QListWidget*>("问题");
-        QVERIFY(figures->text().isEmpty());  // the box is empty
+        auto* problemsLine = Preview()->findChild<QLabel*>("问题标题");
+        QVERIFY(FiguresText().isEmpty());  // the box is empty
 
         // The form's own keys still work while the preview is open: Enter generates.
         SetBoxes("100", "60", "6");
         Control<QLineEdit>("编辑框高")->setText("1");
         Press(window_.get(), Qt::Key_Return);
         QCOMPARE(window_->ProgramText(), std::string(kSquareReferenceProgram));
-        QTRY_VERIFY(!figures->text().isEmpty());
-        QCOMPARE(figures->text(), QString("下刀次数：2\n最深：Z-1 mm\nX 范围：0 至 106 mm\n"
-                                          "Y 范围：0 至 66 mm\nZ 范围：-1 至 15 mm\n"
-                                          "切削长度：694 mm\n快速移动：21 mm\n"
-                                          "切削时间：3 分 28 秒（不含快速移动）"));
-        QCOMPARE(problems->count(), 0);
+        QTRY_VERIFY(!FiguresText().isEmpty());
+        // The wording of the command line's report, and the part the path leaves.
+        QCOMPARE(FiguresText(), QString("下刀次数：2\n最深 Z：-1 mm\nX 范围：0 至 106 mm\n"
+                                        "Y 范围：0 至 66 mm\nZ 范围：-1 至 15 mm\n"
+                                        "进给长度：694 mm\n快移长度：21 mm\n"
+                                        "进给时间：3.47 分钟\n零件：100 × 60 mm"));
+        QCOMPARE(problemsLine->text(), QString("问题：无"));
+        QVERIFY(problems->isHidden());
 
         // A typed line is read once typing pauses, not at each key.
         QPlainTextEdit* box = ProgramBox();
@@ -237,10 +253,17 @@ class ToolpathPreviewTest : public QObject, public FormUnderTest {
         QCOMPARE(problems->count(), 0);
         QTRY_COMPARE(problems->count(), 1);
         QVERIFY(problems->item(0)->text().startsWith("第 1 行："));
+        QVERIFY(!problems->isHidden());
+        QVERIFY(problemsLine->text().startsWith("问题：1 个"));
+
+        // The tool diameter box widens the band and moves the part.
+        Control<QLineEdit>("编辑框刀径")->setText("10");
+        QTRY_VERIFY(FiguresText().endsWith("零件：96 × 56 mm"));
 
         box->clear();
-        QTRY_VERIFY(figures->text().isEmpty());
+        QTRY_VERIFY(FiguresText().isEmpty());
         QCOMPARE(problems->count(), 0);
+        QVERIFY(problems->isHidden());
     }
 
     void listsProblemsAndClickPutsTheCaretOnTheLine() {
@@ -256,6 +279,8 @@ class ToolpathPreviewTest : public QObject, public FormUnderTest {
                                                     .arg(problem.line)
                                                     .arg(QString::fromStdString(problem.message)));
         }
+        // The list is as tall as its lines, no taller.
+        QVERIFY(problems->height() <= 2 * problems->sizeHintForRow(0) + 2 * problems->frameWidth());
 
         QListWidget* list = problems;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
@@ -264,6 +289,24 @@ class ToolpathPreviewTest : public QObject, public FormUnderTest {
         QCOMPARE(caret.blockNumber(), 3);  // line 4
         QCOMPARE(caret.positionInBlock(), 0);
         QTRY_COMPARE(QApplication::focusWidget(), ProgramBox());
+    }
+
+    // At the size it first appears, the top view takes most of the window, and the side view
+    // runs under it as wide.
+    void topViewTakesMostOfTheWindow() {
+        SetBoxes("100", "60", "6");
+        ProgramBox()->setPlainText(app::ToBoxText(kSquareReferenceProgram));
+        Press(window_.get(), Qt::Key_F5);
+        QVERIFY(QTest::qWaitForWindowExposed(Preview()));
+        app::ToolpathTopView* top = TopView();
+        auto* side = Preview()->findChild<app::ToolpathSideView*>();
+        const double share = double(top->width()) * top->height() /
+                             (double(Preview()->width()) * Preview()->height());
+        qInfo("preview %dx%d, top view %dx%d: %.0f %% of the window", Preview()->width(),
+              Preview()->height(), top->width(), top->height(), share * 100);
+        QVERIFY(share >= 0.6);
+        QCOMPARE(side->width(), top->width());
+        QVERIFY(side->y() > top->y());
     }
 
     void drawsTheFittedTopViewAtEqualScaleYUp_data() {
@@ -276,283 +319,114 @@ class ToolpathPreviewTest : public QObject, public FormUnderTest {
         SetBoxes("100", "60", "6");
         OpenOn(program);
         app::ToolpathTopView* view = TopView();
-        const QTransform toView = view->ModelToView();
-        QVERIFY(toView.m11() > 0);
-        QCOMPARE(toView.m22(), -toView.m11());  // equal scale, Y up
-        QCOMPARE(toView.m12(), 0.0);
-        QCOMPARE(toView.m21(), 0.0);
+        const scene::ViewTransform toView = view->Transform();
+        // The band's box, -3..109 by -3..69, fills the room the margins leave on one side.
+        const scene::Margins margins;
+        const QRectF box =
+            QRectF(ToQPoint(toView.ToPixels({-3, 69})), ToQPoint(toView.ToPixels({109, -3})));
+        const double sideGap =
+            std::min(box.left() - margins.left, view->width() - margins.right - box.right());
+        const double endGap =
+            std::min(box.top() - margins.top, view->height() - margins.bottom - box.bottom());
+        QVERIFY(sideGap >= -0.01 && endGap >= -0.01);
+        QVERIFY(std::abs(std::min(sideGap, endGap)) < 0.01);
+        QCOMPARE(toView.ToPixels({0, 10}).x, toView.ToPixels({0, 0}).x);
+        QVERIFY(toView.ToPixels({0, 10}).y < toView.ToPixels({0, 0}).y);  // Y up
+    }
 
-        // The path's box, 0..106 by 0..66, fills the view but for the margin on one side.
-        const QRectF box = toView.mapRect(QRectF(0, 0, 106, 66));
-        const double sideGap = std::min(box.left(), view->width() - box.right());
-        const double endGap = std::min(box.top(), view->height() - box.bottom());
-        QVERIFY(sideGap >= 15.9 && endGap >= 15.9);
-        QVERIFY(std::abs(std::min(sideGap, endGap) - 16) < 0.01);
-
-        // Nothing is drawn beyond the box but the markers' few pixels.
-        const QImage image = Render(view);
-        const QRect kept = box.toAlignedRect().adjusted(-8, -8, 8, 8);
-        int stray = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                if (!kept.contains(x, y) && image.pixel(x, y) != qRgb(255, 255, 255)) ++stray;
-            }
+    // Every probe of the table the scene is tested against, on the image Qt paints.
+    void paintsWhatTheProbesExpect_data() {
+        QTest::addColumn<int>("index");
+        const std::vector<ScenePoint> probes = SceneProbes();
+        for (std::size_t i = 0; i < probes.size(); ++i) {
+            QTest::newRow(probes[i].what) << static_cast<int>(i);
         }
-        QCOMPARE(stray, 0);
     }
-
-    void drawsTheSquareProgramAsOneOutlineWithItsDepthsAndProfile() {
-        const auto drawing = app::DrawToolpath(gcode::ReadToolpath(kSquareReferenceProgram).moves,
-                                               app::PartRectangle("100", "60", "6"));
-        QCOMPARE(drawing.part, std::optional(QRectF(3, 3, 100, 60)));
-        QCOMPARE(drawing.layers.size(), std::size_t{1});  // two passes, one outline
-        const app::TopViewLayer& outline = drawing.layers.front();
-        QVERIFY(!outline.rapid);
-        QCOMPARE(outline.depth, -1.0);
-        const QPointF corners[] = {{0, 0}, {0, 66}, {106, 66}, {106, 0}, {0, 0}};
-        QCOMPARE(outline.path.elementCount(), 5);
-        for (int i = 0; i < 5; ++i) QCOMPARE(QPointF(outline.path.elementAt(i)), corners[i]);
-        QCOMPARE(drawing.depths->shallowest, -0.5);
-        QCOMPARE(drawing.depths->deepest, -1.0);
-        QCOMPARE(drawing.bounds, std::optional(QRectF(0, 0, 106, 66)));
-        QCOMPARE(drawing.start, std::optional(QPointF(0, 0)));
-        QCOMPARE(drawing.arrow->at, QPointF(0, 33));
-        QCOMPARE(drawing.arrow->direction, QPointF(0, 1));
-        const QPolygonF profile(
-            {{0, 0}, {0, 5}, {0, -0.5}, {344, -0.5}, {344, -1}, {688, -1}, {688, 5}, {688, 15}});
-        QCOMPARE(drawing.profile, profile);
-    }
-
-    // A whole circle written with -0 is drawn whole; a spiral is drawn along the spiral, not as
-    // a circle of its start radius, and its arrow sits on it.
-    void drawsFullCirclesAndSpiralsAlongTheirPath() {
-        const auto circle =
-            app::DrawToolpath(gcode::ReadToolpath("F100\nG3 X0 Y-0 I10 J0\nM2").moves, {});
-        QCOMPARE(circle.layers.size(), std::size_t{1});
-        const QRectF box = circle.layers.front().path.boundingRect();
-        QVERIFY(std::abs(box.left()) < 1e-9 && std::abs(box.right() - 20) < 1e-9);
-        QVERIFY(std::abs(box.top() + 10) < 1e-9 && std::abs(box.bottom() - 10) < 1e-9);
-        QVERIFY(std::abs(circle.profile.back().x() - 20 * std::numbers::pi) < 1e-9);
-
-        const gcode::Toolpath spiral = gcode::ReadToolpath("F100\nG3 X1.02 Y0 I0.5 J0\nM2");
-        const auto drawing = app::DrawToolpath(spiral.moves, {});
-        QCOMPARE(drawing.layers.size(), std::size_t{1});
-        const QPainterPath& path = drawing.layers.front().path;
-        // Every corner of the drawn line lies on the spiral, and it ends at the move's end.
-        for (int i = 0; i < path.elementCount(); ++i) {
-            const QPointF corner = path.elementAt(i);
-            const double radius = std::hypot(corner.x() - 0.5, corner.y());
-            double angle = std::atan2(corner.y(), corner.x() - 0.5);
-            if (angle > 0) angle -= 2 * std::numbers::pi;  // from -π at the start up to 0
-            const double turned = angle + std::numbers::pi;
-            QVERIFY(std::abs(radius - (0.5 + 0.02 * turned / std::numbers::pi)) < 1e-9);
-        }
-        QCOMPARE(QPointF(path.elementAt(path.elementCount() - 1)), QPointF(1.02, 0));
-        QVERIFY(std::abs(drawing.bounds->top() + 0.51004) < 1e-5);
-        QVERIFY(std::abs(drawing.arrow->at.x() - 0.5) < 1e-9);
-        QVERIFY(std::abs(drawing.arrow->at.y() + 0.51) < 1e-9);
-        QVERIFY(std::abs(drawing.arrow->direction.x() - 1) < 1e-3);
-    }
-
-    void partRectangleReadsTheBoxesAsTheGeneratorDoes_data() {
-        QTest::addColumn<QString>("length");
-        QTest::addColumn<QString>("width");
-        QTest::addColumn<QString>("tool");
-        QTest::addColumn<QRectF>("expected");  // a null rectangle for none
-        QTest::newRow("reference") << "100"
-                                   << "60"
-                                   << "6" << QRectF(3, 3, 100, 60);
-        QTest::newRow("odd tool, fractions cut off") << "100.9"
-                                                     << "60.2"
-                                                     << "5.7" << QRectF(2.5, 2.5, 100, 60);
-        QTest::newRow("full-width digits") << "１００"
-                                           << "６０"
-                                           << "６" << QRectF(3, 3, 100, 60);
-        QTest::newRow("empty length") << ""
-                                      << "60"
-                                      << "6" << QRectF();
-        QTest::newRow("not a number") << "abc"
-                                      << "60"
-                                      << "6" << QRectF();
-        QTest::newRow("negative width") << "100"
-                                        << "-60"
-                                        << "6" << QRectF();
-    }
-    void partRectangleReadsTheBoxesAsTheGeneratorDoes() {
-        QFETCH(QString, length);
-        QFETCH(QString, width);
-        QFETCH(QString, tool);
-        QFETCH(QRectF, expected);
-        const auto part =
-            app::PartRectangle(app::ToText(length), app::ToText(width), app::ToText(tool));
-        QCOMPARE(part.value_or(QRectF()), expected);
-    }
-
-    void millimetresReadAsAnOperatorWritesThem_data() {
-        QTest::addColumn<double>("value");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("binary noise dropped") << 3.4700001 << "3.47";
-        QTest::newRow("whole") << 106.0 << "106";
-        QTest::newRow("negative") << -0.5 << "-0.5";
-        QTest::newRow("no negative zero") << -0.0001 << "0";
-        QTest::newRow("below a micrometre") << 2.0004 << "2";
-        QTest::newRow("large") << 3221819.09 << "3221819.09";
-    }
-    void millimetresReadAsAnOperatorWritesThem() {
-        QFETCH(double, value);
-        QFETCH(QString, text);
-        QCOMPARE(app::Millimetres(value), text);
-    }
-
-    void fitsA106By66PathIntoA300By200ViewWithASixteenPixelMargin() {
-        app::ToolpathTopView view;
-        view.resize(300, 200);
-        auto drawing = std::make_shared<const app::ToolpathDrawing>(
-            app::DrawToolpath(gcode::ReadToolpath(kSquareReferenceProgram).moves, std::nullopt));
-        view.Show(drawing, QString());
-        const QTransform toView = view.ModelToView();
-        const QPointF origin = toView.map(QPointF(0, 0));
-        const QPointF far = toView.map(QPointF(106, 66));
-        QVERIFY(std::abs(origin.x() - 16) < 0.01 && std::abs(origin.y() - 183.43) < 0.01);
-        QVERIFY(std::abs(far.x() - 284) < 0.01 && std::abs(far.y() - 16.57) < 0.01);
-    }
-
-    // What the top view shows at points of the outline: the deepest cut's colour where passes
-    // coincide, each pass's own colour where they part, background where an arc cuts a corner
-    // off, and the part, half the tool inside the path.
-    void colourAtPointsOfTheOutline_data() {
-        QTest::addColumn<QString>("program");
-        QTest::addColumn<bool>("withPart");
-        QTest::addColumn<QPointF>("at");
-        QTest::addColumn<QString>("expected");
-        const QString square(kSquareReferenceProgram);
-        const QString arcs(kArcReferenceProgram);
-        const QString two(kTwoOutlines);
-        for (const QPointF corner :
-             {QPointF(0, 0), QPointF(0, 66), QPointF(106, 66), QPointF(106, 0)}) {
-            const QByteArray place = QString("(%1, %2)").arg(corner.x()).arg(corner.y()).toUtf8();
-            QTest::newRow("square corner " + place) << square << true << corner << "deepest";
-        }
-        const double d = 13 / std::sqrt(2.0);  // the arcs' midpoints lie 45° off the axes
-        const QPointF midpoints[] = {
-            {13 - d, 53 + d}, {93 + d, 53 + d}, {93 + d, 13 - d}, {13 - d, 13 - d}};
-        for (const QPointF mid : midpoints) {
-            const QByteArray place = QString("(%1, %2)").arg(mid.x()).arg(mid.y()).toUtf8();
-            QTest::newRow("arc midpoint " + place) << arcs << true << mid << "deepest";
-        }
-        for (const QPointF corner : {QPointF(0, 66), QPointF(106, 66), QPointF(106, 0)}) {
-            const QByteArray place = QString("(%1, %2)").arg(corner.x()).arg(corner.y()).toUtf8();
-            QTest::newRow("corner an arc cuts off " + place) << arcs << true << corner << "none";
-        }
-        QTest::newRow("between path and part") << square << true << QPointF(1.5, 15) << "none";
-        QTest::newRow("inside the part") << square << true << QPointF(53, 33) << "part";
-        QTest::newRow("no part without length") << square << false << QPointF(53, 33) << "none";
-        QTest::newRow("shared by both passes") << two << false << QPointF(15, 0) << "deepest";
-        QTest::newRow("first pass only") << two << false << QPointF(50, 50) << "shallowest";
-        QTest::newRow("second pass only") << two << false << QPointF(30, 30) << "deepest";
-    }
-    void colourAtPointsOfTheOutline() {
-        QFETCH(QString, program);
-        QFETCH(bool, withPart);
-        QFETCH(QPointF, at);
-        QFETCH(QString, expected);
-        SetBoxes(withPart ? "100" : "", "60", "6");
-        OpenOn(program);
+    void paintsWhatTheProbesExpect() {
+        QFETCH(int, index);
+        const ScenePoint probe = SceneProbes()[static_cast<std::size_t>(index)];
+        SetBoxes("100", "60", probe.toolDiameter > 0 ? QString::number(probe.toolDiameter) : "");
+        OpenOn(probe.program);
         app::ToolpathTopView* view = TopView();
         const QImage image = Render(view);
-        const QPointF pixel = view->ModelToView().map(at);
-
-        const auto drawing =
-            app::DrawToolpath(gcode::ReadToolpath(app::ToText(program)).moves, std::nullopt);
-        QVERIFY(drawing.depths.has_value());
-        const QColor deepest = app::DepthColour(drawing.depths->deepest, *drawing.depths);
-        const QColor shallowest = app::DepthColour(drawing.depths->shallowest, *drawing.depths);
-        const QColor white(Qt::white);
-        if (expected == "deepest") {
-            QVERIFY(ColourAround(image, pixel, deepest));
-        } else if (expected == "shallowest") {
-            QVERIFY(ColourAround(image, pixel, shallowest));
-            QVERIFY(!ColourAround(image, pixel, deepest));
-        } else if (expected == "part") {
-            const QColor colour = image.pixelColor(pixel.toPoint());
-            QVERIFY(colour != white && !Near(colour, deepest) && !Near(colour, shallowest));
-        } else {
-            for (int dy = -2; dy <= 2; ++dy) {
-                for (int dx = -2; dx <= 2; ++dx) {
-                    QCOMPARE(image.pixelColor(pixel.toPoint() + QPoint(dx, dy)), white);
-                }
-            }
+        const QPointF pixel = ToQPoint(view->Transform().ToPixels(probe.at));
+        const auto built = scene::BuildToolpathScene(
+            gcode::ReadToolpath(probe.program).moves,
+            probe.toolDiameter > 0 ? std::optional(probe.toolDiameter) : std::nullopt);
+        const QColor expected = ToQColor(ExpectedColour(probe.shows, *built.depths));
+        const QColor shown = image.pixelColor(pixel.toPoint());
+        QVERIFY2(Near(shown, expected) || ColourAround(image, pixel, expected),
+                 qPrintable(
+                     QString("shows %1 where %2 is expected").arg(shown.name(), expected.name())));
+        if (probe.shows == Shows::ShallowestCut) {
+            QVERIFY(!ColourAround(image, pixel,
+                                  ToQColor(ExpectedColour(Shows::DeepestCut, *built.depths))));
         }
     }
 
-    void wheelZoomsAboutTheCursorAndDoubleClickFits() {
+    void wheelZoomsAboutTheCursorDragPansAndDoubleClickFits() {
         OpenOn(kSquareReferenceProgram);
         app::ToolpathTopView* view = TopView();
-        const QTransform fitted = view->ModelToView();
-        const QPointF cursor(120, 90);
-        const QPointF under = fitted.inverted().map(cursor);
+        const scene::ViewTransform fitted = view->Transform();
+        const QPointF cursor(220, 190);
+        const scene::Vec under = fitted.ToMillimetres({cursor.x(), cursor.y()});
 
         QWheelEvent wheel(cursor, view->mapToGlobal(cursor), {}, QPoint(0, 240), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(view, &wheel);
-        const QTransform zoomed = view->ModelToView();
-        QVERIFY(std::abs(zoomed.m11() - fitted.m11() * 1.5625) < 1e-9);  // two steps of 1.25
-        const QPointF still = zoomed.map(under);
-        QVERIFY(std::abs(still.x() - cursor.x()) < 1e-6 && std::abs(still.y() - cursor.y()) < 1e-6);
+        const scene::ViewTransform zoomed = view->Transform();
+        QVERIFY(std::abs(zoomed.scale - fitted.scale * 1.5625) < 1e-9);  // two steps of 1.25
+        const scene::Vec still = zoomed.ToPixels(under);
+        QVERIFY(std::abs(still.x - cursor.x()) < 1e-6 && std::abs(still.y - cursor.y()) < 1e-6);
 
         QTest::mousePress(view, Qt::LeftButton, {}, QPoint(100, 100));
         QMouseEvent drag(QEvent::MouseMove, QPointF(130, 80), view->mapToGlobal(QPointF(130, 80)),
                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view, &drag);
         QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(130, 80));
-        const QPointF moved = view->ModelToView().map(under) - still;
-        QVERIFY(std::abs(moved.x() - 30) < 1e-6 && std::abs(moved.y() + 20) < 1e-6);
+        const scene::Vec moved = view->Transform().ToPixels(under) - still;
+        QVERIFY(std::abs(moved.x - 30) < 1e-6 && std::abs(moved.y + 20) < 1e-6);
 
         QTest::mouseDClick(view, Qt::LeftButton, {}, QPoint(50, 50));
-        QCOMPARE(view->ModelToView(), fitted);
+        QCOMPARE(view->Transform().scale, fitted.scale);
+        QCOMPARE(view->Transform().origin, fitted.origin);
+    }
+
+    // The cursor's place over the top view reads in mm, and goes when the cursor leaves.
+    void hoverShowsTheCursorsPlaceInMillimetres() {
+        OpenOn(kSquareReferenceProgram);
+        app::ToolpathTopView* view = TopView();
+        const scene::Vec at = view->Transform().ToPixels({50, 20});
+        QMouseEvent move(QEvent::MouseMove, QPointF(at.x, at.y),
+                         view->mapToGlobal(QPointF(at.x, at.y)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+        const auto labels = view->CurrentPicture().labels;
+        QVERIFY(std::any_of(labels.begin(), labels.end(), [](const scene::Label& label) {
+            return label.text == "X 50  Y 20 mm";
+        }));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(view, &leave);
+        const auto after = view->CurrentPicture().labels;
+        QVERIFY(std::none_of(after.begin(), after.end(), [](const scene::Label& label) {
+            return label.text.starts_with("X ");
+        }));
     }
 
     // The largest program the generator writes: its deepest pass shows, and the time of a frame
-    // is printed (a figure to read, not a limit: this machine is shared).
+    // is printed (a figure to read, not a limit: the benchmark measures it).
     void largestProgramDrawsItsDeepestPass() {
         const auto outcome = gcode::GenerateContourProgram({"100", "60", "5000", "0.5", "6", "10"});
         const gcode::Text& program = std::get<gcode::ContourProgram>(outcome).text;
-        QElapsedTimer clock;
-        clock.start();
-        const auto moves = gcode::ReadToolpath(program).moves;
-        const auto drawing =
-            std::make_shared<const app::ToolpathDrawing>(app::DrawToolpath(moves, std::nullopt));
-        const double buildMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-        const auto cuts =
-            std::count_if(drawing->layers.begin(), drawing->layers.end(),
-                          [](const app::TopViewLayer& layer) { return !layer.rapid; });
-        QCOMPARE(cuts, 1);  // 10,000 passes, one outline
-
+        const auto built = std::make_shared<const scene::ToolpathScene>(
+            scene::BuildToolpathScene(gcode::ReadToolpath(program).moves, 6.0));
         app::ToolpathTopView top;
-        app::ToolpathSideView side;
         top.resize(620, 460);
-        side.resize(620, 120);
-        top.Show(drawing, QString());
-        side.Show(drawing);
-        QImage topImage(top.size(), QImage::Format_RGB32);
-        QImage sideImage(side.size(), QImage::Format_RGB32);
-        std::vector<double> frames;
-        for (int i = 0; i < 30; ++i) {
-            clock.restart();
-            top.render(&topImage);
-            side.render(&sideImage);
-            frames.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
-        }
-        std::sort(frames.begin(), frames.end());
-        qInfo(
-            "10,000 passes, %zu moves: read and drawn in %.1f ms; a frame of both views "
-            "%.2f ms (median of 30, fastest %.2f ms)",
-            moves.size(), buildMs, frames[frames.size() / 2], frames.front());
-
+        top.setScene(built, {});
+        const QImage image = Render(&top);
         const double d = 13 / std::sqrt(2.0);
-        const QColor deepest = app::DepthColour(-5000, *drawing->depths);
-        QCOMPARE(drawing->depths->deepest, -5000.0);
-        QVERIFY(ColourAround(topImage, top.ModelToView().map(QPointF(93 + d, 53 + d)), deepest));
+        const QColor deepest = ToQColor(scene::DepthColour(-5000, *built->depths));
+        QVERIFY(ColourAround(image, ToQPoint(top.Transform().ToPixels({93 + d, 53 + d})), deepest));
     }
 };
 

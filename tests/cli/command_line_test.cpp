@@ -316,11 +316,13 @@ TEST_F(CommandLineTest, InspectReportsFiguresAndProblems) {
     EXPECT_EQ(clean.status, 0) << clean.err;
     EXPECT_EQ(clean.out,
               "下刀次数：2\n"
-              "最深Z：-1\n"
-              "范围：X 0 至 106，Y 0 至 66，Z -1 至 15\n"
-              "进给长度：694 毫米\n"
-              "快移长度：21 毫米\n"
-              "加工时间：3.47 分钟\n"
+              "最深 Z：-1 mm\n"
+              "X 范围：0 至 106 mm\n"
+              "Y 范围：0 至 66 mm\n"
+              "Z 范围：-1 至 15 mm\n"
+              "进给长度：694 mm\n"
+              "快移长度：21 mm\n"
+              "进给时间：3.47 分钟\n"
               "问题：无\n");
 
     const fs::path broken = work_ / "broken.nc";
@@ -335,6 +337,24 @@ TEST_F(CommandLineTest, InspectReportsFiguresAndProblems) {
     EXPECT_EQ(missing.err, "读取失败：" + (work_ / "none.nc").string() + "\n");
     EXPECT_EQ(missing.out, "");
     EXPECT_EQ(Run({"--inspect", work_.string()}).status, 5);
+}
+
+// The manual shows the report as the command prints it, line for line.
+TEST_F(CommandLineTest, ManualShowsTheReportAsPrinted) {
+    const fs::path good = work_ / "good.nc";
+    Put(good, kSquareReferenceProgram);
+    const Outcome report = Run({"--inspect", good.string()});
+    std::string manual = Contents(CONTOUR_MANUAL);
+    for (std::size_t at = manual.find("\\-"); at != std::string::npos;
+         at = manual.find("\\-", at)) {
+        manual.erase(at, 1);  // troff writes a minus as \-
+    }
+    std::size_t from = 0;
+    for (std::size_t end = report.out.find('\n'); end != std::string::npos;
+         from = end + 1, end = report.out.find('\n', from)) {
+        const std::string line = report.out.substr(from, end - from + 1);
+        EXPECT_NE(manual.find("\n" + line), std::string::npos) << line;
+    }
 }
 
 // A file larger than the memory the command may have: the report says it cannot be read.

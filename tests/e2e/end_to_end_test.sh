@@ -4,16 +4,19 @@
 # empty form reports the missing input; the reference parameters are typed and the program
 # generated (Enter), saved (Enter again, since 按钮2 is then the default) under a typed name in
 # a centred dialog, and the file on the desktop is compared with the expected bytes; F5 opens
-# the toolpath preview beside the form, clear of the G-code box, and Esc in it closes it; F5
-# opens it again and Esc in the form closes both and ends the program with exit code 0.
+# the toolpath preview on the screen, clear of the form's parameter boxes and buttons, and Esc
+# in it closes it; F5 opens it again and Esc in the form closes both and ends the program with
+# exit code 0.
 # Screenshots of the message box, the name dialog, the filled window and the preview, frames
 # and title bars included, are kept. The program is the contour-gcode command, which opens the
 # window when given no arguments; the file the window saved must equal what the command writes
-# for the same texts.
-# Usage: end_to_end_test.sh PROGRAM ARTIFACT_DIR
+# for the same texts. The screen is WIDTHxHEIGHT (1280x800 unless given); the screenshots'
+# names end with it.
+# Usage: end_to_end_test.sh PROGRAM ARTIFACT_DIR [WIDTHxHEIGHT]
 set -euo pipefail
 program=$1
 artifacts=$2
+screen=${3:-1280x800}
 mkdir -p "$artifacts"
 work=$(mktemp -d)
 trap 'kill "$app" "$wm" "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -24,7 +27,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # A display number of Xvfb's own choosing, so that parallel runs never collide; no reset when
 # the last client leaves, which would turn away the window manager connecting meanwhile.
 exec 3<> "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset > "$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset > "$work/xvfb.log" 2>&1 &
 xvfb=$!
 for _ in $(seq 400); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
@@ -161,7 +164,7 @@ closed() {
 # Enter in the empty form presses 按钮1, whose input check reports the missing length.
 xdotool key Return
 dialog '信息：'
-import -window root "$artifacts/end_to_end_message.png"
+import -window root "$artifacts/end_to_end_message_$screen.png"
 xdotool key Escape
 closed '信息：'
 
@@ -176,13 +179,13 @@ xdotool type --delay 20 '6'
 shoot "$window" "$work/filled.png"
 xdotool key Return
 settled "$window" "$work/filled.png"  # the program in its box
-shoot "$window" "$artifacts/end_to_end_window.png"
+shoot "$window" "$artifacts/end_to_end_window_$screen.png"
 
 # Enter again saves: the name dialog proposes G代码, all selected; typing replaces it.
 xdotool key Return
 dialog '请输入文件名'
 centred "$(xdotool search --onlyvisible --name '^请输入文件名$' | head -n1)" "the name dialog"
-import -window root "$artifacts/end_to_end_name_dialog.png"
+import -window root "$artifacts/end_to_end_name_dialog_$screen.png"
 xdotool type --delay 20 'part 1'
 xdotool key Return
 closed '请输入文件名'
@@ -200,29 +203,34 @@ env -u DISPLAY "$program" --length 100 --width 60 --depth 1 --step 0.5 --tool 6 
 cmp "$saved" "$work/command line.txt" || fail "the window and the command line differ"
 
 # The toolpath preview: F5 in the form opens it as a window of its own, drawing the program
-# just generated, on the screen and clear of the G-code box (312 pixels into the form's client
-# area) that it follows; Esc in it closes it and leaves the form running.
+# just generated, on the screen and clear of the parameter boxes and buttons (x 24 to 288 and y
+# 16 to 448 of the form's client area); Esc in it closes it and leaves the form running.
 xdotool key F5
 dialog '刀路预览'
 preview=$(xdotool search --onlyvisible --name '^刀路预览$' | head -n1)
-box_left=$(xwininfo -id "$window" | awk '/Absolute upper-left X:/ {print $4 + 312}')
+read -r client_x client_y < <(xwininfo -id "$window" |
+    awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4} END {print x, y}')
+# Whether the frame at $left $top $width $height keeps clear of the parameter boxes and buttons.
+clear_of_boxes() {
+    (( left >= client_x + 288 || left + width <= client_x + 24 ||
+       top >= client_y + 448 || top + height <= client_y + 16 ))
+}
 # The preview is placed once the window manager has framed it: wait for that, up to ten seconds.
 for _ in $(seq 100); do
     left= top= width= height=
     read -r left top width height < <(frame "$preview") &&
         (( left >= 0 && top >= 0 && left + width <= screen_width &&
-           top + height <= screen_height &&
-           (left + width <= box_left || left >= box_left + 312) )) && break
+           top + height <= screen_height )) && clear_of_boxes && break
     sleep 0.1
 done
 [ -n "$width" ] || fail "no frame around the preview"
 (( left >= 0 && top >= 0 && left + width <= screen_width && top + height <= screen_height )) ||
     fail "the preview's frame ${width}x$height at $left,$top leaves the screen"
-(( left + width <= box_left || left >= box_left + 312 )) ||
-    fail "the preview's frame ${width}x$height at $left,$top covers the G-code box at $box_left"
+clear_of_boxes ||
+    fail "the preview's frame ${width}x$height at $left,$top covers the parameter boxes"
 settled "$preview"
-import -window root "$artifacts/end_to_end_preview_beside_form.png"
-shoot "$preview" "$artifacts/end_to_end_preview.png"
+import -window root "$artifacts/end_to_end_preview_beside_form_$screen.png"
+shoot "$preview" "$artifacts/end_to_end_preview_$screen.png"
 xdotool key Escape
 closed '刀路预览'
 xdotool search --onlyvisible --name '^刀路预览$' > /dev/null 2>&1 && fail "Esc left the preview open"

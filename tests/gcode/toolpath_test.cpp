@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gcode/arc_geometry.h"
+#include "gcode/figure_lines.h"
 #include "gcode/toolpath_figures.h"
 #include "testing/reference_programs.h"
 
@@ -467,6 +468,36 @@ TEST(MeasureToolpath, NoMovesNoFigures) {
     EXPECT_FALSE(figures.bounds);
     EXPECT_FALSE(figures.deepestZ);
     EXPECT_EQ(figures.feedLength + figures.rapidLength + figures.machiningMinutes, 0);
+}
+
+TEST(FigureLines, ContractExample) {
+    const ToolpathFigures figures = MeasureToolpath(ReadToolpath(kSquareReferenceProgram).moves);
+    std::string text;
+    for (const FigureLine& line : FigureLines(figures)) text += line.Text() + "\n";
+    EXPECT_EQ(text,
+              "下刀次数：2\n最深 Z：-1 mm\nX 范围：0 至 106 mm\nY 范围：0 至 66 mm\n"
+              "Z 范围：-1 至 15 mm\n进给长度：694 mm\n快移长度：21 mm\n进给时间：3.47 分钟\n");
+    EXPECT_EQ(ProblemsLine(0), "问题：无");
+    EXPECT_EQ(ProblemsLine(2), "问题：2 个");
+}
+
+TEST(FigureLines, AProgramWithoutMovesHasNoneOfThem) {
+    std::string text;
+    for (const FigureLine& line : FigureLines(MeasureToolpath({}))) text += line.Text() + "\n";
+    EXPECT_EQ(text,
+              "下刀次数：0\n最深 Z：无\nX 范围：无\nY 范围：无\nZ 范围：无\n进给长度：0 mm\n"
+              "快移长度：0 mm\n进给时间：0 分钟\n");
+}
+
+TEST(FigureLines, LengthsReadAsAnOperatorWritesThem) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {{3.4700001, "3.47"}, {106, "106"},
+                 {-0.5, "-0.5"},      {-0.0001, "0"},
+                 {2.0004, "2"},       {3221819.09, "3221819.09"},
+                 {0.0005, "0.001"},   {-1234.5678, "-1234.568"}};
+    for (const auto& c : cases) EXPECT_EQ(LengthText(c.value), c.text) << c.value;
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+// A picture in pixels, Y down, as a list of what to paint in order: filled and stroked paths,
+// then texts. It is all a painter needs: a painter maps each item to its toolkit's calls and
+// decides nothing. Lines have round caps and joins; a fill covers the inside of the path's
+// closed stretches by the even-odd rule; a text is placed by its anchor, the point of its
+// bounding box named by `anchor` (Top: the middle of its top edge) lying at `at`.
+//
+//   Picture{palette::kBackground,
+//           {Shape{Circle({50, 50}, 6), std::nullopt, Pen{palette::kMarker, 2}}},
+//           {Label{"X0 Y0", {44, 56}, Anchor::TopRight, palette::kText}}}
+//   a green ring of radius 6 about (50, 50) on white, and the text ending just below-left of it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "scene/colour.h"
+#include "scene/geometry.h"
+
+namespace scene {
+
+struct Pen {
+    Colour colour;
+    double width = 1;  // pixels
+    bool dashed = false;
+};
+
+struct Shape {
+    Path path;
+    std::optional<Colour> fill;
+    std::optional<Pen> pen;
+};
+
+enum class Anchor { TopLeft, Top, TopRight, Left, Centre, Right, BottomLeft, Bottom, BottomRight };
+
+struct Label {
+    std::string text;  // UTF-8
+    Vec at;
+    Anchor anchor = Anchor::Centre;
+    Colour colour;
+    std::optional<Colour> backing;  // a box behind the text, so it reads over the drawing
+};
+
+struct Picture {
+    Colour background;
+    std::vector<Shape> shapes;  // in painting order
+    std::vector<Label> labels;  // painted over the shapes, in order
+};
+
+}  // namespace scene

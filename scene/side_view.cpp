@@ -1,0 +1,163 @@
+#include "scene/side_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "gcode/figure_lines.h"
+
+namespace scene {
+
+namespace {
+
+constexpr double kLabelColumn = 56;  // pixels for the depth labels
+constexpr double kEdge = 8;
+
+// Points reduced to at most four per pixel column (the first, the lowest, the highest and the
+// last, in the order they come), which draws the same picture as all of them.
+std::vector<Vec> ColumnEnvelope(const std::vector<Vec>& points) {
+    std::vector<Vec> envelope;
+    std::size_t begin = 0;
+    while (begin < points.size()) {
+        const double column = std::floor(points[begin].x);
+        std::size_t end = begin;
+        std::size_t low = begin;
+        std::size_t high = begin;
+        while (end < points.size() && std::floor(points[end].x) == column) {
+            if (points[end].y < points[low].y) low = end;
+            if (points[end].y > points[high].y) high = end;
+            ++end;
+        }
+        for (const std::size_t index : {begin, std::min(low, high), std::max(low, high), end - 1}) {
+            if (envelope.empty() || !(envelope.back() == points[index])) {
+                envelope.push_back(points[index]);
+            }
+        }
+        begin = end;
+    }
+    return envelope;
+}
+
+Path Polyline(const std::vector<Vec>& points) {
+    Path path;
+    path.segments.reserve(points.size());
+    for (std::size_t i = 1; i < points.size(); ++i) AddLine(path, points[i - 1], points[i]);
+    return path;
+}
+
+std::string DepthText(double z) {
+    return "Z" + gcode::LengthText(z);
+}
+
+}  // namespace
+
+Picture SideViewPicture(const ToolpathScene& scene, Size viewport) {
+    Picture picture{palette::kBackground, {}, {}};
+    const std::vector<Vec>& profile = scene.profile;
+    if (profile.size() < 2) return picture;
+    double top = 0;
+    double bottom = 0;
+    if (scene.depths) {
+        bottom = scene.depths->deepest;
+        top = std::max(scene.depths->shallowest, 0.0);
+    } else {
+        const auto [low, high] = std::minmax_element(profile.begin(), profile.end(),
+                                                     [](Vec a, Vec b) { return a.y < b.y; });
+        bottom = low->y;
+        top = high->y;
+    }
+    if (top <= bottom) top = bottom + 1;
+    const double ceiling = top + (top - bottom) / 4;
+    const double length = profile.back().x;
+    const double left = kLabelColumn + kEdge;
+    const double width = std::max(viewport.width - left - kEdge, 1.0);
+    const double height = std::max(viewport.height - 2 * kEdge, 1.0);
+    const auto toPixels = [&](Vec point) {
+        const double x = length > 0 ? point.x / length : 0.5;
+        // Clamped: a retract far above stays a line to the top edge.
+        const double y = std::clamp((ceiling - point.y) / (ceiling - bottom), -0.02, 1.02);
+        return Vec{left + x * width, kEdge + y * height};
+    };
+
+    for (const double z : {top, bottom}) {
+        picture.labels.push_back({DepthText(z),
+                                  {kLabelColumn, toPixels({0, z}).y},
+                                  Anchor::Right,
+                                  palette::kProfile,
+                                  std::nullopt});
+    }
+    if (bottom < 0 && top >= 0) {  // the top of the stock
+        const double y = toPixels({0, 0}).y;
+        Path stock;
+        AddLine(stock, {left, y}, {left + width, y});
+        picture.shapes.push_back({std::move(stock), std::nullopt, Pen{palette::kGuide, 1, true}});
+    }
+    std::vector<Vec> points(profile.size());
+    std::transform(profile.begin(), profile.end(), points.begin(), toPixels);
+    picture.shapes.push_back(
+        {Polyline(ColumnEnvelope(points)), std::nullopt, Pen{palette::kProfile, 1}});
+    return picture;
+}
+
+Picture LegendPicture(const ToolpathScene& scene, Size viewport) {
+    Picture picture{palette::kBackground, {}, {}};
+    constexpr double kRow = 11;     // the middle of the first row
+    constexpr double kSecond = 33;  // and of the second
+    if (scene.depths) {
+        const DepthRange range = *scene.depths;
+        constexpr int kSteps = 24;
+        constexpr double kBarLeft = 64;
+        constexpr double kBarWidth = 144;
+        for (int i = 0; i < kSteps; ++i) {
+            const double t = (i + 0.5) / kSteps;
+            const double x = kBarLeft + kBarWidth * i / kSteps;
+            picture.shapes.push_back(
+                {Polygon({{x, kRow - 6},
+                          {x + kBarWidth / kSteps + 0.5, kRow - 6},
+                          {x + kBarWidth / kSteps + 0.5, kRow + 6},
+                          {x, kRow + 6}}),
+                 DepthColour(range.shallowest + t * (range.deepest - range.shallowest), range),
+                 std::nullopt});
+        }
+        picture.labels.push_back({DepthText(range.shallowest),
+                                  {kBarLeft - 6, kRow},
+                                  Anchor::Right,
+                                  palette::kText,
+                                  std::nullopt});
+        picture.labels.push_back({DepthText(range.deepest) + "  切削深度：浅 → 深",
+                                  {kBarLeft + kBarWidth + 6, kRow},
+                                  Anchor::Left,
+                                  palette::kText,
+                                  std::nullopt});
+    }
+    // The other colours, one column each.
+    const double column = std::max(viewport.width / 5, 84.0);
+    const auto key = [&](int index, Shape swatch, std::string text) {
+        const double x = index * column;
+        picture.shapes.push_back(std::move(swatch));
+        picture.labels.push_back(
+            {std::move(text), {x + 30, kSecond}, Anchor::Left, palette::kText, std::nullopt});
+    };
+    const auto line = [](double x, Pen pen) {
+        Path path;
+        AddLine(path, {x + 2, kSecond}, {x + 24, kSecond});
+        return Shape{std::move(path), std::nullopt, pen};
+    };
+    const auto square = [](double x, Colour fill, std::optional<Pen> pen) {
+        return Shape{Polygon({{x + 4, kSecond - 7},
+                              {x + 22, kSecond - 7},
+                              {x + 22, kSecond + 7},
+                              {x + 4, kSecond + 7}}),
+                     fill, pen};
+    };
+    key(0, line(0, Pen{palette::kRapid, 1, true}), "快移");
+    key(1, square(column, palette::kToolBand, std::nullopt), "刀具扫过");
+    key(2, square(2 * column, palette::kPartFill, Pen{palette::kPartEdge, 1}),
+        std::string(gcode::kPartLabel));
+    key(3, Shape{Circle({3 * column + 13, kSecond}, 6), std::nullopt, Pen{palette::kMarker, 2}},
+        "起点");
+    key(4, Shape{Circle({4 * column + 13, kSecond}, 3.5), palette::kOrigin, std::nullopt},
+        "原点 X0 Y0");
+    return picture;
+}
+
+}  // namespace scene

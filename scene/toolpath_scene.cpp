@@ -1,0 +1,257 @@
+#include "scene/toolpath_scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <unordered_map>
+
+#include "gcode/arc_geometry.h"
+#include "scene/part_outline.h"
+
+namespace scene {
+
+namespace {
+
+Vec XY(const gcode::Point& point) {
+    return {point.x, point.y};
+}
+
+// Whether an arc shows in the top view as the circular arc it is: a circle turning in XY.
+bool IsCircleInXY(const gcode::Move& arc) {
+    return arc.plane == gcode::Plane::XY && arc.startRadius == arc.endRadius;
+}
+
+// Straight pieces close enough to a spiral or to an arc seen from the side that the eye takes
+// them for the curve: one for every 3° of turn, at least 8.
+int PiecesOf(const gcode::Move& arc) {
+    constexpr double kPieceAngle = 3 * std::numbers::pi / 180;
+    return std::max(8, static_cast<int>(std::ceil(arc.sweep / kPieceAngle)));
+}
+
+// The move as the top view sees it: its path in XY, from its start exactly to its end.
+void AddMove(Path& path, const gcode::Move& move) {
+    if (!gcode::IsArc(move)) {
+        AddLine(path, XY(move.start), XY(move.end));
+        return;
+    }
+    if (IsCircleInXY(move)) {
+        const double sweep = move.kind == gcode::MoveKind::ArcClockwise ? -move.sweep : move.sweep;
+        AddSegment(path, {XY(move.start), XY(move.end),
+                          Arc{XY(move.centre), move.startRadius, gcode::StartAngle(move), sweep}});
+        return;
+    }
+    const int pieces = PiecesOf(move);
+    Vec from = XY(move.start);
+    for (int i = 1; i <= pieces; ++i) {
+        const Vec to = i == pieces ? XY(move.end)
+                                   : XY(gcode::PointOnArc(move, static_cast<double>(i) / pieces));
+        AddLine(path, from, to);
+        from = to;
+    }
+}
+
+// Whether the move goes anywhere in XY: a plunge or a dwell does not.
+bool MovesInXY(const gcode::Move& move) {
+    return gcode::IsArc(move) || move.start.x != move.end.x || move.start.y != move.end.y;
+}
+
+double LengthInXY(const gcode::Move& move) {
+    if (!gcode::IsArc(move))
+        return std::hypot(move.end.x - move.start.x, move.end.y - move.start.y);
+    if (move.plane == gcode::Plane::XY) return gcode::LengthInPlane(move);
+    Path path;
+    AddMove(path, move);
+    double length = 0;
+    for (const Segment& segment : path.segments) length += Length(segment.to - segment.from);
+    return length;
+}
+
+// Consecutive moves drawn as one path: rapids together, or feeds and arcs at one Z, or a single
+// feed or arc that changes Z.
+struct Run {
+    std::span<const gcode::Move> moves;
+    bool rapid = false;
+    double depth = 0;  // the lowest Z of the run
+};
+
+std::vector<Run> SplitIntoRuns(std::span<const gcode::Move> moves) {
+    std::vector<Run> runs;
+    std::size_t first = 0;
+    const auto flat = [](const gcode::Move& move) { return move.start.z == move.end.z; };
+    const auto close = [&](std::size_t end) {
+        Run run{moves.subspan(first, end - first), moves[first].kind == gcode::MoveKind::Rapid,
+                moves[first].start.z};
+        for (const gcode::Move& move : run.moves) run.depth = std::min(run.depth, move.end.z);
+        runs.push_back(run);
+        first = end;
+    };
+    for (std::size_t i = 1; i < moves.size(); ++i) {
+        const gcode::Move& move = moves[i];
+        const bool rapid = move.kind == gcode::MoveKind::Rapid;
+        const bool continues =
+            (moves[i - 1].kind == gcode::MoveKind::Rapid) == rapid &&
+            (rapid || (flat(move) && flat(moves[i - 1]) && move.start.z == moves[i - 1].end.z));
+        if (!continues) close(i);
+    }
+    if (first < moves.size()) close(moves.size());
+    return runs;
+}
+
+// Whether the run shows in the top view at all: a plunge moves in Z only.
+bool MovesInXY(const Run& run) {
+    return std::any_of(run.moves.begin(), run.moves.end(),
+                       [](const gcode::Move& move) { return MovesInXY(move); });
+}
+
+// The run's outline in XY, as bytes: equal keys draw the same path.
+std::string OutlineKey(const Run& run) {
+    std::string key(run.rapid ? "R" : "C");
+    const auto put = [&key](double value) {
+        key.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    for (const gcode::Move& move : run.moves) {
+        put(static_cast<double>(move.kind));
+        put(move.start.x);
+        put(move.start.y);
+        put(move.end.x);
+        put(move.end.y);
+        if (gcode::IsArc(move)) {
+            put(move.centre.x);
+            put(move.centre.y);
+            put(move.sweep);
+            put(move.endRadius);
+            // Seen from above, an arc in another plane depends on its heights as well.
+            if (move.plane != gcode::Plane::XY) {
+                put(static_cast<double>(move.plane));
+                put(move.start.z);
+                put(move.end.z);
+                put(move.centre.z);
+            }
+        }
+    }
+    return key;
+}
+
+Path OutlinePath(const Run& run) {
+    Path path;
+    path.segments.reserve(run.moves.size());
+    for (const gcode::Move& move : run.moves) {
+        if (MovesInXY(move)) AddMove(path, move);
+    }
+    return path;
+}
+
+std::optional<TravelArrow> ArrowOnFirstCut(std::span<const gcode::Move> moves) {
+    for (const gcode::Move& move : moves) {
+        if (move.kind == gcode::MoveKind::Rapid || LengthInXY(move) == 0) continue;
+        if (!gcode::IsArc(move)) {
+            const Vec along = XY(move.end) - XY(move.start);
+            return TravelArrow{(XY(move.start) + XY(move.end)) * 0.5, along * (1 / Length(along))};
+        }
+        // Halfway round, pointing along the chord of a short step on either side.
+        constexpr double kStep = 1e-3;
+        const Vec across =
+            XY(gcode::PointOnArc(move, 0.5 + kStep)) - XY(gcode::PointOnArc(move, 0.5 - kStep));
+        if (Length(across) == 0) continue;
+        return TravelArrow{XY(gcode::PointOnArc(move, 0.5)), across * (1 / Length(across))};
+    }
+    return std::nullopt;
+}
+
+std::vector<Vec> Profile(std::span<const gcode::Move> moves) {
+    std::vector<Vec> profile;
+    if (moves.empty()) return profile;
+    profile.push_back({0, moves.front().start.z});
+    double distance = 0;
+    for (const gcode::Move& move : moves) {
+        distance += LengthInXY(move);
+        const Vec point{distance, move.end.z};
+        if (point == profile.back()) continue;
+        const std::size_t n = profile.size();
+        if (n >= 2 && profile[n - 1].y == point.y && profile[n - 2].y == point.y) {
+            profile.back() = point;  // still at the same depth: the flat stretch grows
+        } else {
+            profile.push_back(point);
+        }
+    }
+    return profile;
+}
+
+// The part the deepest closed cut leaves; of several at one depth, the largest.
+std::optional<Path> PartOfDeepestCut(const std::vector<CutLayer>& cuts, double toolRadius) {
+    std::optional<Path> part;
+    double depth = 0;
+    double area = 0;
+    for (const CutLayer& cut : cuts) {
+        if (part && cut.depth > depth) continue;
+        auto candidate = PartOutline(cut.path, toolRadius);
+        if (!candidate) continue;
+        const double candidateArea = std::abs(SignedArea(*candidate));
+        if (part && cut.depth == depth && candidateArea <= area) continue;
+        part = std::move(candidate);
+        depth = cut.depth;
+        area = candidateArea;
+    }
+    return part;
+}
+
+}  // namespace
+
+ToolpathScene BuildToolpathScene(std::span<const gcode::Move> moves,
+                                 std::optional<double> toolDiameter) {
+    ToolpathScene scene;
+    if (toolDiameter && *toolDiameter > 0) scene.toolDiameter = toolDiameter;
+
+    struct Layer {
+        Path path;
+        bool rapid = false;
+        double depth = 0;
+    };
+    std::vector<Layer> layers;
+    std::unordered_map<std::string, std::size_t> layerOfOutline;
+    for (const Run& run : SplitIntoRuns(moves)) {
+        if (!MovesInXY(run)) continue;
+        if (!run.rapid) {
+            if (!scene.depths) scene.depths = DepthRange{run.depth, run.depth};
+            scene.depths->shallowest = std::max(scene.depths->shallowest, run.depth);
+            scene.depths->deepest = std::min(scene.depths->deepest, run.depth);
+        }
+        const auto [it, added] = layerOfOutline.try_emplace(OutlineKey(run), layers.size());
+        if (added) {
+            layers.push_back({OutlinePath(run), run.rapid, run.depth});
+        } else {
+            layers[it->second].depth = std::min(layers[it->second].depth, run.depth);
+        }
+    }
+    for (Layer& layer : layers) {
+        if (layer.rapid) {
+            scene.rapids.push_back(std::move(layer.path));
+        } else {
+            scene.cuts.push_back({std::move(layer.path), layer.depth});
+        }
+    }
+    std::stable_sort(scene.cuts.begin(), scene.cuts.end(),
+                     [](const CutLayer& a, const CutLayer& b) { return a.depth > b.depth; });
+
+    // The first move at feed that goes anywhere: a pause stays where the tool is.
+    const auto firstCut = std::find_if(moves.begin(), moves.end(), [](const gcode::Move& move) {
+        return move.kind != gcode::MoveKind::Rapid &&
+               (MovesInXY(move) || move.start.z != move.end.z);
+    });
+    if (firstCut != moves.end()) scene.start = XY(firstCut->start);
+    scene.arrow = ArrowOnFirstCut(moves);
+
+    scene.figures = gcode::MeasureToolpath(moves);
+    if (scene.figures.bounds) {
+        const gcode::Box& box = *scene.figures.bounds;
+        scene.toolCentre = Box{XY(box.min), XY(box.max)};
+        const double radius = scene.toolDiameter.value_or(0) / 2;
+        scene.bounds = Unite(Grown(*scene.toolCentre, radius), Vec{0, 0});
+        if (scene.toolDiameter) scene.part = PartOfDeepestCut(scene.cuts, radius);
+    }
+    scene.profile = Profile(moves);
+    return scene;
+}
+
+}  // namespace scene
