@@ -5,9 +5,11 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <string>
 
 #include "cli/exit_status.h"
 #include "cli/process.h"
+#include "winapi/executable_folder.h"
 
 namespace cli {
 
@@ -67,8 +69,32 @@ std::FILE* OpenForReading(const std::string& utf8Path) {
 }
 
 int OpenWindow(char**) {
-    PrintErrorLine("这个 Windows 版本只有命令行，没有窗口。命令行用法见 --help。");
-    return kUsageError;
+    // The window program lies beside this executable, installed or unpacked alike.
+    const std::wstring window = winapi::ExecutableFolder() + L"" CONTOUR_WINDOW_PROGRAM ".exe";
+    std::wstring commandLine = L"\"" + window + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(window.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          nullptr, &startup, &process)) {
+        const DWORD error = ::GetLastError();
+        PrintErrorLine(
+            error == ERROR_FILE_NOT_FOUND
+                ? "打不开窗口：找不到窗口程序 " CONTOUR_WINDOW_PROGRAM ".exe。命令行用法见 --help。"
+                : "打不开窗口：" + ToUtf8(window) + "：错误 " + std::to_string(error) + "。");
+        return kUsageError;
+    }
+    ::CloseHandle(process.hThread);
+    // Started from the desktop rather than a terminal, the console is this program's alone:
+    // let it go instead of leaving an empty console window open beside the form.
+    DWORD consoleProcesses[2];
+    if (::GetConsoleProcessList(consoleProcesses, 2) == 1) ::FreeConsole();
+    // As on Linux, where the command becomes the window program: its exit status is ours.
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    ::GetExitCodeProcess(process.hProcess, &status);
+    ::CloseHandle(process.hProcess);
+    return static_cast<int>(status);
 }
 
 }  // namespace cli

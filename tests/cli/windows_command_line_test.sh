@@ -2,7 +2,7 @@
 # The Windows command line under wine: the reference programs byte for byte through a binary
 # standard output (CR LF not doubled), values typed with full-width digits and Chinese units
 # arriving whole from the wide command line, a Chinese -o file name written and replaced, a
-# missing folder refused, and no window to open.
+# missing folder refused, and no window program to open beside it.
 # Usage: windows_command_line_test.sh WINE CONTOUR_GCODE_EXE
 set -euo pipefail
 wine=$1
@@ -53,8 +53,10 @@ run --inspect 零件.nc > report.txt || status=$?
 [ "$status" -eq 0 ] || fail "--inspect: exit $status"
 grep -q '^下刀次数：2' report.txt || fail "--inspect report: $(cat report.txt)"
 
+# Without arguments the command starts the window program beside it; alone, it says so.
+mkdir alone && cp "$program" alone/
 status=0
-run 2> err.txt || status=$?
-[ "$status" -eq 2 ] || fail "no arguments: exit $status"
-grep -q '没有窗口' err.txt || fail "no arguments message: $(cat err.txt)"
+"$wine" alone/"$(basename "$program")" 2> err.txt || status=$?
+[ "$status" -eq 2 ] || fail "no arguments, no window program: exit $status"
+grep -q '找不到窗口程序' err.txt || fail "no arguments message: $(cat err.txt)"
 echo "windows command line: passed"

@@ -1,0 +1,317 @@
+#include "win32/main_window.h"
+
+// shlobj.h builds on windows.h.
+#include <shlobj.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "form/dialog_texts.h"
+#include "win32/dpi.h"
+#include "win32/message_box.h"
+#include "win32/name_dialog.h"
+#include "win32/window_placement.h"
+#include "win32/window_text.h"
+#include "winapi/wide_text.h"
+
+namespace win32 {
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"contour-gcode";
+// Control IDs: the row of form::kControls plus this; the frames of the parameter boxes have
+// their own range. Both stay clear of IDOK and IDCANCEL, which the dialog manager sends itself.
+constexpr int kFirstControlId = 100;
+constexpr int kFirstFrameId = 200;
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+constexpr int kIconId = 1;  // in resources.rc
+
+void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.cbWndExtra = DLGWINDOWEXTRA;  // a dialog: DefDlgProc keeps its state there
+    windowClass.hInstance = instance;
+    windowClass.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(kIconId));
+    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kWindowClass;
+    ::RegisterClassExW(&windowClass);
+}
+
+struct ChildStyle {
+    const wchar_t* className;
+    DWORD style;
+    DWORD exStyle;
+};
+
+// How each kind of control is made. A parameter box is an edit box one line high without a
+// border, centred in a white frame, so that its line sits in the middle of the place.
+ChildStyle StyleOf(form::ControlKind kind) {
+    switch (kind) {
+        case form::ControlKind::Label:
+            return {L"STATIC", SS_CENTER | SS_CENTERIMAGE | SS_NOPREFIX, 0};
+        case form::ControlKind::ParameterBox:
+            return {L"EDIT", ES_CENTER | ES_AUTOHSCROLL | WS_TABSTOP | WS_CLIPSIBLINGS, 0};
+        case form::ControlKind::ProgramBox:
+            return {L"EDIT",
+                    ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP,
+                    WS_EX_CLIENTEDGE};
+        case form::ControlKind::Button:
+            return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0};
+    }
+    return {L"STATIC", 0, 0};
+}
+
+RECT Scaled(const form::Rect& place, UINT dpi) {
+    const int left = win32::Scaled(place.x, dpi);
+    const int top = win32::Scaled(place.y, dpi);
+    return {left, top, left + win32::Scaled(place.width, dpi),
+            top + win32::Scaled(place.height, dpi)};
+}
+
+void Move(HWND child, RECT place) {
+    ::SetWindowPos(child, nullptr, place.left, place.top, place.right - place.left,
+                   place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+std::size_t RowOf(form::Control control) {
+    const auto row =
+        std::find_if(form::kControls.begin(), form::kControls.end(),
+                     [control](const form::ControlSpec& spec) { return spec.control == control; });
+    return static_cast<std::size_t>(row - form::kControls.begin());
+}
+
+}  // namespace
+
+MainWindow::MainWindow(form::ProgramState& state) : form_(*this, state) {
+    const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    RegisterWindowClass(instance, Procedure);
+    // Hidden, with an empty title; placed and sized once its dots per inch are known.
+    window_ = ::CreateWindowExW(0, kWindowClass, L"", kStyle, 0, 0, 0, 0, nullptr, nullptr,
+                                instance, this);
+    if (window_ == nullptr) return;
+    CreateControls();
+    Lay(::GetDpiForWindow(window_));
+    form_.Start();
+}
+
+MainWindow::~MainWindow() {
+    if (::IsWindow(window_)) ::DestroyWindow(window_);
+}
+
+void MainWindow::CreateControls() {
+    const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    for (std::size_t row = 0; row < form::kControls.size(); ++row) {
+        const form::ControlSpec& spec = form::kControls[row];
+        const ChildStyle style = StyleOf(spec.kind);
+        const int id = kFirstControlId + static_cast<int>(row);
+        children_[row] = ::CreateWindowExW(
+            style.exStyle, style.className, winapi::WordsToWide(spec.firstText).c_str(),
+            WS_CHILD | WS_VISIBLE | style.style, 0, 0, 0, 0, window_,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+        if (spec.kind == form::ControlKind::ParameterBox ||
+            spec.kind == form::ControlKind::ProgramBox) {
+            ::SendMessageW(children_[row], EM_SETLIMITTEXT, 0, 0);  // no length limit
+        }
+        if (spec.kind == form::ControlKind::ParameterBox) {
+            // Made after its edit box, so below it; a click on the white around the line puts
+            // the focus in the box.
+            boxFrames_[row] = ::CreateWindowExW(
+                WS_EX_CLIENTEDGE, L"STATIC", L"",
+                WS_CHILD | WS_VISIBLE | SS_NOTIFY | WS_CLIPSIBLINGS, 0, 0, 0, 0, window_,
+                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstFrameId + row)), instance,
+                nullptr);
+        }
+    }
+}
+
+void MainWindow::Lay(UINT dpi) {
+    // The old font is deleted only once no control uses it any more.
+    auto font = std::make_unique<KaiFont>(dpi);
+    const int edge = ::GetSystemMetricsForDpi(SM_CXEDGE, dpi);
+    for (std::size_t row = 0; row < form::kControls.size(); ++row) {
+        const RECT place = Scaled(form::kControls[row].place, dpi);
+        if (boxFrames_[row] != nullptr) {
+            Move(boxFrames_[row], place);
+            const int top = place.top + (place.bottom - place.top - font->LineHeight()) / 2;
+            Move(children_[row],
+                 {place.left + edge, top, place.right - edge, top + font->LineHeight()});
+        } else {
+            Move(children_[row], place);
+        }
+        ::SendMessageW(children_[row], WM_SETFONT, font->Handle(), TRUE);
+    }
+    font_ = std::move(font);
+}
+
+void MainWindow::Show() {
+    // The form's outer size, or more where the frame leaves less client area than it needs.
+    const UINT dpi = ::GetDpiForWindow(window_);
+    const SIZE needed = FrameSize(
+        window_, {win32::Scaled(form::kClientWidth, dpi), win32::Scaled(form::kClientHeight, dpi)});
+    const SIZE frame = {std::max<LONG>(needed.cx, win32::Scaled(form::kOuterWidth, dpi)),
+                        std::max<LONG>(needed.cy, win32::Scaled(form::kOuterHeight, dpi))};
+    const RECT place = CentredOnWorkArea(frame);
+    ::SetWindowPos(window_, nullptr, place.left, place.top, frame.cx, frame.cy,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    ::ShowWindow(window_, SW_SHOWNORMAL);
+    ::UpdateWindow(window_);
+}
+
+bool MainWindow::HandleKey(const MSG& message) {
+    if (message.message != WM_KEYDOWN) return false;
+    form::Key key;
+    switch (message.wParam) {
+        case VK_TAB:
+            key = form::Key::Tab;
+            break;
+        case VK_RETURN:
+            key = form::Key::Enter;
+            break;
+        case VK_ESCAPE:
+            key = form::Key::Escape;
+            break;
+        default:
+            return false;
+    }
+    const std::optional<form::Control> focused = ControlOf(message.hwnd);
+    if (!focused) return false;
+    const auto held = [](int virtualKey) { return (::GetKeyState(virtualKey) & 0x8000) != 0; };
+    const form::Modifiers modifiers{held(VK_SHIFT), held(VK_CONTROL), held(VK_MENU)};
+    if (form_.HandleWindowKey(key, modifiers, *focused) == form::KeyOutcome::PassedOn) {
+        // Straight to the control: the dialog manager would take Enter or Tab for itself.
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+    return true;
+}
+
+gcode::Text MainWindow::ReadBox(form::Control box) const {
+    // A multi-line edit box keeps its line breaks as CR LF already.
+    return winapi::WideToText(WindowText(Find(box)));
+}
+
+void MainWindow::ReplaceBox(form::Control box, const gcode::Text& text) {
+    const HWND edit = Find(box);
+    ::SetWindowTextW(edit, winapi::TextToWide(text).c_str());
+    ::SendMessageW(edit, EM_SETSEL, 0, 0);
+    ::SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+}
+
+void MainWindow::MoveFocus(form::Control control) {
+    // Not WM_NEXTDLGCTL, which would select the whole text of an edit box.
+    ::SetFocus(Find(control));
+}
+
+void MainWindow::SetDefaultButton(form::Control button) {
+    ::SendMessageW(window_, DM_SETDEFID, kFirstControlId + RowOf(button), 0);
+}
+
+void MainWindow::PressButton(form::Control button) {
+    // As the dialog manager reports a default button pressed by Enter: the focus stays.
+    ::SendMessageW(window_, WM_COMMAND, MAKEWPARAM(kFirstControlId + RowOf(button), BN_CLICKED),
+                   reinterpret_cast<LPARAM>(Find(button)));
+}
+
+void MainWindow::ShowMessage(const form::Message& message) {
+    win32::ShowMessage(window_, winapi::WordsToWide(message.text) + message.file.native());
+}
+
+bool MainWindow::AskText(std::string_view title, std::string_view initial, gcode::Text& target) {
+    const std::optional<std::wstring> answer = win32::AskText(
+        window_, winapi::WordsToWide(title.empty() ? form::kUntitledQuestion : title),
+        winapi::WordsToWide(initial));
+    if (!answer) return false;
+    target = winapi::WideToText(*answer);
+    return true;
+}
+
+std::filesystem::path MainWindow::DesktopFolder() const {
+    // Looked up, not checked and never created: a missing desktop fails the save visibly.
+    PWSTR folder = nullptr;
+    std::filesystem::path desktop;
+    if (SUCCEEDED(
+            ::SHGetKnownFolderPath(FOLDERID_Desktop, KF_FLAG_DONT_VERIFY, nullptr, &folder))) {
+        desktop = folder;
+    }
+    ::CoTaskMemFree(folder);
+    return desktop;
+}
+
+std::filesystem::path MainWindow::FileSystemName(const gcode::Text& name) const {
+    return winapi::TextToWide(name);
+}
+
+void MainWindow::Close() {
+    ::DestroyWindow(window_);
+}
+
+HWND MainWindow::Find(form::Control control) const {
+    return children_[RowOf(control)];
+}
+
+std::optional<form::Control> MainWindow::ControlOf(HWND child) const {
+    for (std::size_t row = 0; row < form::kControls.size(); ++row) {
+        if (children_[row] == child) return form::kControls[row].control;
+    }
+    return std::nullopt;
+}
+
+LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self =
+            static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->window_ = window;
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<MainWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr) return ::DefDlgProcW(window, message, wParam, lParam);
+    return self->OnMessage(message, wParam, lParam);
+}
+
+LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND: {
+            const int id = LOWORD(wParam);
+            if (id >= kFirstFrameId && HIWORD(wParam) == STN_CLICKED) {
+                ::SetFocus(children_[static_cast<std::size_t>(id - kFirstFrameId)]);
+            } else if (id == kFirstControlId +
+                                 static_cast<int>(RowOf(form::Control::GenerateButton)) &&
+                       HIWORD(wParam) == BN_CLICKED) {
+                form_.Generate();
+            } else if (id == kFirstControlId + static_cast<int>(RowOf(form::Control::SaveButton)) &&
+                       HIWORD(wParam) == BN_CLICKED) {
+                form_.Save();
+            }
+            return 0;  // IDOK and IDCANCEL from the dialog manager mean nothing here
+        }
+        case WM_CTLCOLORSTATIC:
+            // The frames of the parameter boxes are white, like the boxes they hold.
+            if (::GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) >= kFirstFrameId) {
+                return reinterpret_cast<LRESULT>(::GetStockObject(WHITE_BRUSH));
+            }
+            break;
+        case WM_DPICHANGED: {
+            // Moved to a screen of other dots per inch: the same physical size there.
+            Lay(HIWORD(wParam));
+            const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+            ::SetWindowPos(window_, nullptr, suggested.left, suggested.top,
+                           suggested.right - suggested.left, suggested.bottom - suggested.top,
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
+        case WM_CLOSE:  // the close box, the system menu, Alt+F4: no question
+            ::DestroyWindow(window_);
+            return 0;
+        case WM_DESTROY:
+            ::PostQuitMessage(0);
+            return 0;
+        default:
+            break;
+    }
+    return ::DefDlgProcW(window_, message, wParam, lParam);
+}
+
+}  // namespace win32
