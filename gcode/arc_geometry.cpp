@@ -118,11 +118,14 @@ std::optional<PlanePoint> RadiusArcCentre(PlanePoint from, PlanePoint to, double
 double ArcSweep(PlanePoint from, PlanePoint to, PlanePoint centre, bool clockwise,
                 double millimetresPerUnit) {
     const double samePoint = kSamePointTolerance * millimetresPerUnit;
-    if (std::hypot(to.first - from.first, to.second - from.second) < samePoint) return 2 * kPi;
+    const double d1 = to.first - from.first;
+    const double d2 = to.second - from.second;
+    if (d1 * d1 + d2 * d2 < samePoint * samePoint) return 2 * kPi;
     const PlanePoint start{from.first - centre.first, from.second - centre.second};
     PlanePoint end{to.first - centre.first, to.second - centre.second};
     // The end brought to the start's radius, as the controller compares them.
-    const double scale = std::hypot(start.first, start.second) / std::hypot(end.first, end.second);
+    const double scale = std::sqrt((start.first * start.first + start.second * start.second) /
+                                   (end.first * end.first + end.second * end.second));
     end = {end.first * scale, end.second * scale};
     double cross = start.first * end.second - start.second * end.first;
     if (clockwise) cross = -cross;

@@ -50,6 +50,10 @@ std::vector<FigureLine> FigureLines(const ToolpathFigures& figures) {
     lines.push_back({"进给长度", LengthText(figures.feedLength), kMillimetreUnit});
     lines.push_back({"快移长度", LengthText(figures.rapidLength), kMillimetreUnit});
     lines.push_back({"进给时间", Rounded(figures.machiningMinutes, 2), kMinuteUnit});
+    // Only X Y Z are drawn and measured; say how many moves also turn a rotary axis.
+    if (figures.rotaryMoves > 0) {
+        lines.push_back({"旋转轴 A B C 未画出", std::to_string(figures.rotaryMoves), "次移动"});
+    }
     return lines;
 }
 

@@ -13,7 +13,8 @@
 //   进给长度：694 mm
 //   快移长度：21 mm
 //   进给时间：3.47 分钟
-// and ProblemsLine(0) "问题：无", ProblemsLine(2) "问题：2 个".
+// and ProblemsLine(0) "问题：无", ProblemsLine(2) "问题：2 个". A program whose moves also turn
+// a rotary axis gets a last line "旋转轴 A B C 未画出：3 次移动".
 #pragma once
 
 #include <cstddef>

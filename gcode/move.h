@@ -7,7 +7,7 @@
 //      sweep π, 100 mm/min}
 #pragma once
 
-#include <cstddef>
+#include <cstdint>
 
 namespace gcode {
 
@@ -22,7 +22,8 @@ struct Box {
     Point max;
 };
 
-enum class MoveKind { Rapid, Feed, ArcClockwise, ArcCounterClockwise };
+// A dwell stays where the tool is for a time; it has no length.
+enum class MoveKind { Rapid, Feed, ArcClockwise, ArcCounterClockwise, Dwell };
 
 // The plane an arc turns in, named by its two axes in the order that makes a right-handed
 // turn from the first towards the second counter-clockwise (G17 XY, G18 ZX, G19 YZ); the third
@@ -32,6 +33,9 @@ enum class Plane { XY, ZX, YZ };
 struct Move {
     MoveKind kind = MoveKind::Rapid;
     Plane plane = Plane::XY;  // arcs only
+    // The move also turns a rotary axis (A B C), which no figure shows.
+    bool otherAxes = false;
+    std::uint32_t line = 0;  // 1-based line of the program text
     Point start;
     Point end;
     // Arcs only. The centre lies in the plane through the start; the distance from it to the
@@ -42,8 +46,9 @@ struct Move {
     double startRadius = 0;
     double endRadius = 0;
     double sweep = 0;
-    double feedRate = 0;   // mm/min; 0 for rapids, whose rate the machine decides
-    std::size_t line = 0;  // 1-based line of the program text
+    double feedRate = 0;  // mm/min, whatever the feed mode; 0 for rapids, whose rate the machine
+                          // decides, and for dwells
+    double seconds = 0;   // dwells only
 };
 
 inline bool IsArc(const Move& move) {

@@ -44,6 +44,11 @@ ToolpathFigures MeasureToolpath(std::span<const Move> moves) {
         if (!figures.bounds) figures.bounds = Box{move.start, move.start};
         Include(*figures.bounds, move.start);
         Include(*figures.bounds, move.end);
+        if (move.otherAxes) ++figures.rotaryMoves;
+        if (move.kind == MoveKind::Dwell) {
+            figures.machiningMinutes += move.seconds / 60;
+            continue;
+        }
         if (move.kind == MoveKind::Rapid) {
             figures.rapidLength += length;
             continue;

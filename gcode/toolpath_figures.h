@@ -3,7 +3,7 @@
 //
 // Takes moves as ReadToolpath gives them (mm, mm/min). Gives lengths in mm and the time in
 // minutes. Rapids count as a length only: the rate a rapid runs at belongs to the machine, not
-// the program. Never fails; no moves give zero figures and no bounds.
+// the program; a dwell counts as time only. Never fails; no moves give zero figures and no bounds.
 //
 // For the program that mills a 100 × 60 rectangle with a 6 mm tool in two passes of 0.5 mm at
 // F200, square corners (header G00 X0 Y0, G00 Z5, return to X0 Y0, footer Z5, X0 Y0, Z15):
@@ -30,7 +30,10 @@ struct ToolpathFigures {
     std::optional<Box> bounds;
     double feedLength = 0;        // straight feeds and arcs, spirals and helices along their path
     double rapidLength = 0;       // rapids
-    double machiningMinutes = 0;  // each feed and arc at its own feed rate
+    double machiningMinutes = 0;  // each feed and arc at its own feed rate, and the dwells
+    // Moves that also turn a rotary axis (A B C): the figures and the drawing show their X Y Z
+    // only.
+    std::size_t rotaryMoves = 0;
 };
 
 ToolpathFigures MeasureToolpath(std::span<const Move> moves);

@@ -4,7 +4,7 @@
 // at, and the moves before that line agree.
 //
 // rs274 prints every coordinate with 4 decimals in the program's units and has no option for
-// more, so values agree within half a unit of that last digit.
+// more, so values agree within half a unit of that last digit (FirstDifference).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,89 +23,10 @@
 namespace gcode {
 namespace {
 
-std::string LineText(const std::string& program, std::size_t number) {
-    std::istringstream lines(program);
-    std::string line;
-    for (std::size_t i = 0; i < number && std::getline(lines, line);) ++i;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
-}
-
-// The angle the controller's motion planner turns an arc through, worked out from the numbers
-// rs274 printed the way the planner does: a whole turn when the end is within 1e-8 units of
-// the start or on the start's ray, otherwise the angle between them, the long way round when
-// the end lies behind.
-double PlannerSweep(const Point& start, const ControllerMove& arc) {
-    const double fuzz = 1e-8;
-    const double unit = arc.millimetresPerUnit;
-    const double sx = (start.x - arc.centre.x) / unit;
-    const double sy = (start.y - arc.centre.y) / unit;
-    double ex = (arc.end.x - arc.centre.x) / unit;
-    double ey = (arc.end.y - arc.centre.y) / unit;
-    if (std::hypot(ex - sx, ey - sy) < fuzz) return 2 * std::numbers::pi;
-    const double radius = std::hypot(sx, sy);
-    const double scale = radius / std::hypot(ex, ey);
-    ex *= scale;
-    ey *= scale;
-    const double angle = std::acos(std::clamp((sx * ex + sy * ey) / (radius * radius), -1.0, 1.0));
-    const double turn = arc.kind == MoveKind::ArcClockwise ? -1 : 1;
-    return turn * (sx * ey - sy * ex) < fuzz ? 2 * std::numbers::pi - angle : angle;
-}
-
-void ExpectSameMove(const Move& move, const ControllerMove& expected, std::size_t index) {
-    // Half a unit of the fourth decimal, in mm, and a little for the binary value it printed.
-    const double tolerance = 0.00005 * expected.millimetresPerUnit + 1e-9;
-    SCOPED_TRACE("move " + std::to_string(index) + " on line " + std::to_string(move.line));
-    EXPECT_EQ(move.kind, expected.kind);
-    EXPECT_NEAR(move.end.x, expected.end.x, tolerance);
-    EXPECT_NEAR(move.end.y, expected.end.y, tolerance);
-    EXPECT_NEAR(move.end.z, expected.end.z, tolerance);
-    EXPECT_NEAR(move.feedRate, expected.feedRate, tolerance);
-    if (IsArc(move)) {
-        EXPECT_NEAR(move.centre.x, expected.centre.x, tolerance);
-        EXPECT_NEAR(move.centre.y, expected.centre.y, tolerance);
-        // Four printed decimals move each end by half a unit of the last: that much off the
-        // radius, and an angle of that over the radius at each end.
-        const double endRadius =
-            std::hypot(expected.end.x - expected.centre.x, expected.end.y - expected.centre.y);
-        EXPECT_NEAR(move.endRadius, endRadius, 3 * tolerance);
-        EXPECT_NEAR(move.sweep, PlannerSweep(move.start, expected),
-                    4 * tolerance / move.startRadius + 1e-9);
-    }
-}
-
 // Whether the controller ran the program; either way the reader must agree with it.
 bool ExpectSameAsController(const std::string& program) {
     const ControllerRun run = RunControllerInterpreter(program);
-    const Toolpath path = ReadToolpath(program);
-    std::size_t compared = path.moves.size();
-    if (run.exitCode == 0) {
-        for (const Problem& problem : path.problems) {
-            ADD_FAILURE() << "the controller runs it, but line " << problem.line << " \""
-                          << LineText(program, problem.line) << "\": " << problem.message;
-        }
-    } else {
-        EXPECT_NE(run.refusedLine, "") << "rs274 exited " << run.exitCode;
-        if (path.problems.empty()) {
-            ADD_FAILURE() << "the controller refuses \"" << run.refusedLine
-                          << "\", the reader finds nothing";
-            return false;
-        }
-        const Problem& first = path.problems.front();
-        EXPECT_EQ(LineText(program, first.line), run.refusedLine) << first.message;
-        // Up to the line it stopped at; a missing end stops it after the last line has run.
-        if (first.kind != ProblemKind::NoProgramEnd) {
-            compared = 0;
-            while (compared < path.moves.size() && path.moves[compared].line < first.line) {
-                ++compared;
-            }
-        }
-    }
-    EXPECT_EQ(compared, run.moves.size());
-    for (std::size_t i = 0; i < std::min(compared, run.moves.size()); ++i) {
-        ExpectSameMove(path.moves[i], run.moves[i], i);
-        if (::testing::Test::HasFailure()) break;  // one wrong move shifts all that follow
-    }
+    EXPECT_EQ(FirstDifference(program, ReadToolpath(program), run), "");
     return run.exitCode == 0;
 }
 
@@ -246,6 +167,92 @@ TEST(ToolpathAgainstController, CirclesFeedModesSpiralsAndTapeMarks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
         EXPECT_EQ(ExpectSameAsController(c.program), c.runs);
+    }
+}
+
+// The words CAM systems and operators put into programs, each as the controller reads it: modal
+// words, tools, spindle and coolant, planes, dwells, homes, machine coordinates, tool lengths,
+// offsets, canned cycles, rotary axes; and the features the reader does not take, refused on
+// the line where they stand.
+TEST(ToolpathAgainstController, TheLanguageOfCamSystemsAndOperators) {
+    const std::string programs[] = {
+        // A CAM header and footer.
+        "%\nO1000\n(T1 D=6 CR=0)\nG90 G94 G17 G91.1\nG21\nG53 G0 Z0.\nT1 M6\nS12000 M3\n"
+        "G54\nM8\nG0 X10 Y10\nG43 Z15 H1\nG0 Z5\nG1 Z-1 F300\nX20\nG2 X30 Y20 I10 J0\n"
+        "G0 Z15\nM9\nM5\nG53 G0 Z0.\nG49\nG28 G91 Z0\nG90\nM30\n%\n",
+        "G20 G40 G49 G64 P0.001 G80 G90 G17\nT2 M06\nG0 G43 H2 Z0.5\nM3 S1000 M7\nG1 Z-0.1 F10\n"
+        "X1 Y1\nG61\nX2\nG61.1 Y2\nM9\nM1\nM0\nM60\nG0 Z1\nM48\nM49\nM2\n",
+        // Planes and arcs in each, turns, centre modes.
+        "G21 F100\nG18 G2 X10 Z0 I5 K0\nG19 G3 Y10 Z0 J5 K0\nG17 G2 X10 Y10 I-5 P2\n"
+        "G90.1 G3 X20 Y10 I15 J10\nG91.1 G18 G2 X20 Z-5 K-2.5 I0\nG17 G2 X20 Y10 Z-8 I3\nM2\n",
+        // Feed modes: per minute, inverse time, per revolution.
+        "G21 G93 G1 X10 F2\nG2 X20 R5 F4\nG94 F100 G1 X0\nS1000 M3 G95 G1 X10 F0.1\nM2\n",
+        // Dwell, homes and their stores, machine coordinates.
+        "G21 G0 X5 Y3\nG4 P1.5\nG28.1\nG0 X0\nG28\nG30 Z1\nG30.1\nG0 X7\nG30\n"
+        "G92 X0\nG53 G0 X1\nG28 Y1\nM2\n",
+        // Offsets the program sets.
+        "G21 G0 X5\nG92 X0\nG0 Y1\nG92.2\nG0 Y2\nG92.3\nG0 Y3\nG92.1\nG0 Y4\nM2\n",
+        "G21 G10 L2 P2 X10 Y-5\nG0 X1\nG55\nG0 Y1\nG10 L20 P2 X0\nG0 Y2\nG54 G0 X0\n"
+        "G10 L20 P0 Z3\nG0 Y0\nM2\n",
+        // Tool lengths from the controller's table and given.
+        "G21 T1 M6\nG43 H1\nG0 X1\nG43.1 Z2\nG0 X2\nG49\nG0 X3\nT3 M6 G43\nG0 X4\nG49\n"
+        "G0 X5\nT2 M6\nG43 H3 G0 X6\nG0 X7\nM2\n",
+        // Canned cycles, both retract modes, repeats, incremental, continued lines.
+        "G21 G0 Z5\nF100\nG81 X1 Y1 Z-2 R1\nX3\nG98 G82 X5 Z-2 R1 P0.5\nG99 X7\nG80\nM2\n",
+        "G21 G0 Z0.5\nF100\nG98 G81 X1 Z-2 R1\nX2\nG0 Z1\nG99 G81 X1 Z-1 R0.1\nX2\nM2\n",
+        "G21 G0 Z5\nF100\nG83 X1 Y1 Z-2 R1 Q0.8\nG73 X2 Y1 Z-2 R1 Q0.7\nX3\nG80 G0 Z5\nM2\n",
+        "G21 G0 Z5\nF100\nG91 G81 X1 Y1 Z-2 R-1 L3\nG90 G80\nM2\n",
+        "G20 G0 Z1\nF10\nG83 X1 Z-0.1 R0.1 Q0.05\nM2\n",
+        "G21 G0 Z5\nS100 M3 F100\nG84 X1 Z-2 R1\nX1.5\nG85 X2 Z-2 R1\nG86 X3 Z-2 R1 P1\n"
+        "G89 X4 Z-2 R1 P0.5\nG98 G85 X5 Z-2 R1\nG85 X6 R2 Z-1\n"
+        "G80\nM2\n",
+        // Rotary axes, a G80 beside a motion, an arc end left out for a full circle, M70 to M72.
+        "G21 G0 X1 A90\nG1 B45 C10 F100\nG80 G0 X2\nG2 I5\nG91 M70\nG90\nM72\nG0 X1\nM2\n",
+    };
+    for (const std::string& program : programs) {
+        SCOPED_TRACE(program);
+        EXPECT_TRUE(ExpectSameAsController(program));
+    }
+    // What the controller takes and the reader does not: a problem that names the feature.
+    const std::string unsupported[] = {
+        "G41 D1 G1 X10 F100", "G38.2 Z-5 F10", "G0 X#1",    "#1=5",
+        "G0 X[1+2]",          "o100 sub",      "o<x> call", "G33 Z-1 K1",
+        "G76 P1 Z-1",         "G5.2 X1 Y1",    "M66 P0 L0", "G91 G81 R.1 Z-.5 ^60 L6 F10",
+        "G10 L1 P1 Z1",       "G52 X1",
+    };
+    for (const std::string& line : unsupported) {
+        const Toolpath path = ReadToolpath("G21 G0 X0 Y0\n" + line + "\nG0 X5\nM2\n");
+        ASSERT_FALSE(path.problems.empty()) << line;
+        EXPECT_EQ(path.problems[0].line, 2u) << line;
+        EXPECT_EQ(path.problems[0].kind, ProblemKind::Unsupported) << line;
+        EXPECT_TRUE(path.problems[0].message.starts_with("不支持") ||
+                    path.problems[0].message.starts_with("需要机床"))
+            << line << ": " << path.problems[0].message;
+    }
+    const std::string refused[] = {
+        "G0 U1",
+        "G0 X1 H1",
+        "G4",
+        "G92",
+        "T7 M6",
+        "G43 H9",
+        "G28 G0 X1",
+        "G91 G53 G0 X1",
+        "G80 X1",
+        "G81 X1 Z-2 F100",
+        "F100 G81 X1 Z2 R1",
+        "F100 G82 X1 Z-2 R-1",
+        "F100 G83 X1 Z-2 R-1",
+        "F100 G81 X1 Z-2 R-1 L0",
+        "M72",
+        "G1 X1 E1",
+        "F100 G2 R5",
+        "F100 G17 G2 X1 I5 K3",
+        "G0 X1 (a (b) c)",
+    };
+    for (const std::string& line : refused) {
+        SCOPED_TRACE(line);
+        EXPECT_FALSE(ExpectSameAsController("G21 G0 X0 Y0\n" + line + "\nG0 X5\nM2\n"));
     }
 }
 

@@ -205,12 +205,29 @@ TEST(ReadToolpath, ReportsWhatItCannotRead) {
     const std::string hugeFeedInInches = "G20\nF" + e307 + "\nM30";
     const ProblemCase cases[] = {
         {"G0 X1\nQ5\nM30", 2, UnknownWord},
-        {"G7 X1\nM30", 1, UnknownWord},
-        {"G0 X1\nG18\nM30", 2, UnknownWord},
         {"G1.5 X1\nM30", 1, UnknownWord},
-        {"M6\nM30", 1, UnknownWord},
         {"G0 X1 N5\nM30", 1, UnknownWord},
-        {"O1 G0 X1\nM30", 1, UnknownWord},
+        {"O1 G0 X1\nM30", 1, Unsupported},
+        {"G7 X1\nM30", 1, NoMotionMode},
+        {"G5.2 X1\nM30", 1, Unsupported},
+        {"G41 D1\nM30", 1, Unsupported},
+        {"G0 X#1\nM30", 1, Unsupported},
+        {"#1 = 5\nM30", 1, Unsupported},
+        {"G0 X[1+2]\nM30", 1, Unsupported},
+        {"o<part> sub\nM30", 1, Unsupported},
+        {"o100 call\nM30", 1, Unsupported},
+        {"G38.2 Z-5 F10\nM30", 1, Unsupported},
+        {"M100\nM30", 1, Unsupported},
+        {"G0 X1\nG12\nM30", 2, UnknownWord},
+        {"T99 M6\nM30", 1, UnknownWord},
+        {"G43 H7\nM30", 1, UnknownWord},
+        {"G0 X1 H1\nM30", 1, UnknownWord},
+        {"G4\nM30", 1, MissingEndPoint},
+        {"G80 X1\nM30", 1, UnknownWord},
+        // A short line that would make millions of moves.
+        {"G0 Z5\nF100 G83 X1 Z-100000 R1 Q0.001\nM30", 2, Unsupported},
+        {"F100 G81 X1 Z-1 R1 L100000000\nM30", 1, Unsupported},
+        {"F100 G2 X0 Y0 I5 P2000\nM30", 1, Unsupported},
         {"G0 X1 R5\nM30", 1, UnknownWord},
         {"G1 X1 F5 I5\nM30", 1, UnknownWord},
         {"G0 X1 \xe4\xb8\xad\nM30", 1, UnknownWord},
@@ -231,7 +248,7 @@ TEST(ReadToolpath, ReportsWhatItCannotRead) {
         {hugeArc, 2, BadNumber},
         {hugeFeedInInches, 2, BadNumber},
         {"X5\nM30", 1, NoMotionMode},
-        {"G0 X1\nG1\nM30", 2, MissingEndPoint},
+        {"G0 X1\nG1\nM30", 2, FeedRateNotPositive},
         {"G1 X1 F5\nG2 R5\nM30", 2, MissingEndPoint},
         {"F100\nG2 X10\nM30", 2, ArcWithoutRadius},
         {"F100\nG2 X10 R5 I5\nM30", 2, ArcWithoutRadius},
@@ -247,8 +264,6 @@ TEST(ReadToolpath, ReportsWhatItCannotRead) {
         {"(title)\n%\nG0 X1\n%\n", 2, UnknownWord},
         {"%(tape)\nG0 X1\n%\n", 1, UnknownWord},
         {"%\nG0 X1\n% end\nM30", 3, UnknownWord},
-        {"G0 X1\nM30\n\n(comment)\n%\nG0 X2\nG0 X3", 6, AfterProgramEnd},
-        {"%\nG0 X1\n%\nG0 X2", 4, AfterProgramEnd},
         {"G0 X1\nG0 X2\n\n", 2, NoProgramEnd},
         {"(only a comment)\n; and one\n\n", 2, NoProgramEnd},
         {"%\n", 1, NoProgramEnd},
@@ -358,6 +373,16 @@ TEST(ReadToolpath, AFeedModeWordDropsTheFeedRate) {
     EXPECT_EQ(path.moves[0].feedRate, 300);
     EXPECT_EQ(path.moves[1].feedRate, 200);
     EXPECT_EQ(path.moves[2].feedRate, 100);
+}
+
+// Like the controller, the reader stops at the program's end: what follows is not read.
+TEST(ReadToolpath, NothingAfterTheEndIsRead) {
+    for (std::string_view program : {"G0 X1\nM30\n\n(comment)\n%\nG0 X2\nQ5 #1",
+                                     "%\nG0 X1\n%\nG0 X2\n%\n", "G0 X1\nM2\n%\nG0 X2"}) {
+        const Toolpath path = ReadToolpath(program);
+        EXPECT_TRUE(path.problems.empty()) << program;
+        EXPECT_EQ(path.moves.size(), 1u) << program;
+    }
 }
 
 TEST(ReadToolpath, ALineWithAProblemChangesNothing) {

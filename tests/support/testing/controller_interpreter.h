@@ -9,7 +9,8 @@
 // rs274 prints every number with 4 decimals in the units the program is in at that point;
 // the moves come converted to mm and mm/min, as the controller's motion planner takes them: a
 // feed rate in the units in force when the controller set it, which for "G20 F10" is before the
-// G20 on that line.
+// G20 on that line, times the spindle speed in feed per revolution. Arcs come in their plane,
+// dwells as moves of their own. A tool table file (rs274 -t) may be given.
 //
 //   RunControllerInterpreter("G21 G1 X25.4 F100\nG20 G2 X2 Y0 R0.5\nM30")
 //     -> exitCode 0, programEnded, refusedLine "",
@@ -27,10 +28,13 @@
 
 struct ControllerMove {
     gcode::MoveKind kind = gcode::MoveKind::Rapid;
-    gcode::Point end;               // mm
-    gcode::Point centre;            // arcs only: x and y, mm
-    double feedRate = 0;            // mm/min; 0 for rapids
-    double millimetresPerUnit = 1;  // the units the controller printed this move in
+    gcode::Plane plane = gcode::Plane::XY;  // arcs only
+    int turns = 1;                          // arcs only: the circles begun
+    double seconds = 0;                     // dwells only
+    gcode::Point end;                       // mm
+    gcode::Point centre;                    // arcs only: in the arc's plane, mm
+    double feedRate = 0;                    // mm/min; 0 for rapids
+    double millimetresPerUnit = 1;          // the units the controller printed this move in
 };
 
 struct ControllerRun {
@@ -40,4 +44,16 @@ struct ControllerRun {
     std::string refusedLine;            // the line it stopped at, as it echoes it; "" if none
 };
 
-ControllerRun RunControllerInterpreter(std::string_view program);
+ControllerRun RunControllerInterpreter(std::string_view program, const std::string& toolTable = "");
+
+// Where the reader's reading of a program differs from the controller's run of it, as a
+// sentence for a person; "" when they agree: where the controller runs the program, the reader
+// finds no problem and the same moves; where it refuses one, the reader's first problem is on
+// the line it stopped at, and the moves before it agree. Coordinates agree within half a unit
+// of rs274's fourth decimal; each arc's turn is checked against the motion planner's rule.
+std::string FirstDifference(std::string_view program, const gcode::Toolpath& reading,
+                            const ControllerRun& run);
+
+// The controller's tool table file as the reader takes it: T and Z (the length, in inches, the
+// unit of the interpreter run without a machine) of each line.
+std::vector<gcode::ToolLength> ReadToolTable(const std::string& path);

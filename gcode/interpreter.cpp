@@ -1,0 +1,726 @@
+#include "gcode/interpreter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "gcode/arc_geometry.h"
+
+namespace gcode {
+
+namespace {
+
+using G = ModalGroup;
+
+constexpr double kMillimetresPerInch = 25.4;
+
+// LinuxCNC's arc tolerances, in mm. An R arc may fall short of its end point by the radius
+// tolerance; an I J arc may end off its start radius by the spiral tolerance, or by up to 100
+// times that while the difference stays within 0.1 % of the radius. In inches the spiral
+// tolerance is 0.002·√2 in, not the mm figure converted.
+struct ArcTolerance {
+    double radius;
+    double spiral;
+};
+constexpr double kSpiralRelativeTolerance = 0.001;
+constexpr ArcTolerance kMillimetreArcTolerance{0.00005 * kMillimetresPerInch,
+                                               0.02 * std::numbers::sqrt2};
+constexpr ArcTolerance kInchArcTolerance{0.00005 * kMillimetresPerInch,
+                                         0.002 * std::numbers::sqrt2* kMillimetresPerInch};
+
+// The most turns an arc's P may ask for: more than any helix a program mills, and few enough
+// that its drawing stays quick.
+constexpr double kMaxTurns = 1000;
+
+// How far G73 backs off and G83 stops short of the last peck: 0.010 in.
+constexpr double kPeckClearance = 0.010 * kMillimetresPerInch;
+
+// The letters of the axes, in the controller's order; X Y Z first, then the rotary axes.
+constexpr char kAxisLetters[] = {'X', 'Y', 'Z', 'A', 'B', 'C'};
+
+LineProblem Refused(ProblemKind kind, std::string message) {
+    return {kind, std::move(message)};
+}
+
+LineProblem OutOfRange() {
+    return {ProblemKind::BadNumber, "数字超出范围"};
+}
+
+bool IsFinite(const Point& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+Point Add(const Point& a, const Point& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Point Subtract(const Point& a, const Point& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+bool IsCycle(Code code) {
+    return code >= Code::ChipBreakDrill && code <= Code::BoreDwell;
+}
+bool IsArc(Code code) {
+    return code == Code::Clockwise || code == Code::CounterClockwise;
+}
+
+bool HasAxisWords(const Block& block) {
+    return std::any_of(std::begin(kAxisLetters), std::end(kAxisLetters),
+                       [&](char letter) { return block.Has(letter); });
+}
+
+std::string Number(double value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+// Without std::hypot's care for overflow, which costs a measurable part of reading an arc: a
+// point beyond 1e150 mm gives an infinity, which the reader refuses as out of range.
+double Distance(PlanePoint a, PlanePoint b) {
+    const double d1 = a.first - b.first;
+    const double d2 = a.second - b.second;
+    return std::sqrt(d1 * d1 + d2 * d2);
+}
+
+bool IsWhole(double value) {
+    return value == std::floor(value) && std::fabs(value) < 1e9;
+}
+
+}  // namespace
+
+Point Interpreter::Setup::Total() const {
+    return Add(Add(coordinateSystems[coordinateSystem], axisOffsets), toolOffset);
+}
+
+std::optional<double> Interpreter::ToolLengthOf(int tool) const {
+    if (tool == 0) return 0.0;
+    for (const ToolLength& entry : tools_) {
+        if (entry.tool == tool) return entry.length;
+    }
+    return std::nullopt;
+}
+
+std::optional<LineProblem> Interpreter::Execute(const Block& block, std::size_t line,
+                                                std::vector<Move>& moves) {
+    Modal modal = modal_;
+    // Only a line with M70 to M72 looks at the kept modes.
+    const bool keepsModes = block.In(G::SavedState) != nullptr;
+    std::optional<Modal> saved;
+    if (keepsModes) saved = saved_;
+    const std::size_t before = moves.size();
+    const bool setupChanges = setup_.toolChanged || block.In(G::Other) != nullptr ||
+                              block.In(G::ToolLength) != nullptr ||
+                              block.In(G::CoordinateSystem) != nullptr ||
+                              block.In(G::ToolChange) != nullptr || block.Has('T');
+    std::optional<LineProblem> problem;
+    if (setupChanges) {
+        Setup setup = setup_;
+        problem = Run(block, line, modal, saved, setup, moves);
+        if (!problem) setup_ = setup;
+    } else {
+        problem = Run(block, line, modal, saved, setup_, moves);
+    }
+    if (problem) {
+        moves.resize(before);
+        return problem;
+    }
+    if (std::any_of(moves.begin() + static_cast<std::ptrdiff_t>(before), moves.end(),
+                    [](const Move& move) { return move.kind != MoveKind::Dwell; })) {
+        setup_.toolOffsetOfPlace = setup_.toolOffset;
+    }
+    modal_ = modal;
+    if (keepsModes) saved_ = saved;
+    if (block.Holds(Code::End, G::Stop)) ended_ = true;
+    return std::nullopt;
+}
+
+std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line, Modal& modal,
+                                            std::optional<Modal>& saved, Setup& setup,
+                                            std::vector<Move>& moves) const {
+    using K = ProblemKind;
+    // After a tool change the controller takes the tool's place again from its last move.
+    if (setup.toolChanged) {
+        modal.at = Add(modal.at, Subtract(setup.toolOffset, setup.toolOffsetOfPlace));
+        setup.toolOffsetOfPlace = setup.toolOffset;
+        setup.toolChanged = false;
+    }
+    const CodeEntry* motionCode = block.In(G::Motion);
+    const CodeEntry* once = block.In(G::Other);
+    const bool axes = HasAxisWords(block);
+    const bool onceTakesAxes =
+        (once != nullptr && (once->code == Code::SetOffsets || once->code == Code::Home ||
+                             once->code == Code::Home2 || once->code == Code::AxisOffsets)) ||
+        block.Holds(Code::ToolLengthGiven, G::ToolLength);
+    if (motionCode != nullptr && motionCode->code != Code::CycleOff && onceTakesAxes && axes) {
+        return Refused(K::RepeatedWord, "移动代码和 " +
+                                            CodeName(*(once ? once : block.In(G::ToolLength))) +
+                                            " 不能在同一行使用坐标");
+    }
+    // The motion this block makes, if any: its own code, or the one in force when it has axis
+    // words that nothing else takes.
+    std::optional<Code> motion;
+    if (motionCode != nullptr) {
+        motion = motionCode->code;
+    } else if (axes && !onceTakesAxes) {
+        motion = modal.motion;
+    }
+    if (motionCode != nullptr && motionCode->code == Code::CycleOff && axes && !onceTakesAxes) {
+        return Refused(K::UnknownWord, "G80 不能带坐标");
+    }
+    if (motionCode == nullptr && axes && !onceTakesAxes &&
+        (!modal.motion || *modal.motion == Code::CycleOff)) {
+        return Refused(K::NoMotionMode, "坐标前面没有 G00/G01/G02/G03");
+    }
+    if (block.Holds(Code::Machine, G::Other) &&
+        (!motion || (*motion != Code::Rapid && *motion != Code::Feed))) {
+        return Refused(K::UnknownWord, "G53 只能和 G0 或 G1 一起用");
+    }
+
+    // Letters that need a code to use them.
+    const bool arc = motion && IsArc(*motion);
+    const bool cycle = motion && IsCycle(*motion);
+    const auto onceIs = [&](Code code) { return once != nullptr && once->code == code; };
+    if ((block.Has('I') || block.Has('J') || block.Has('K')) && !arc) {
+        return Refused(K::UnknownWord, "I J K 只能用于圆弧 G02/G03");
+    }
+    if (block.Has('R') && !arc && !cycle && !onceIs(Code::SetOffsets)) {
+        return Refused(K::UnknownWord, "R 只能用于圆弧 G02/G03 或固定循环");
+    }
+    if (block.Has('P') && !arc && !cycle && !onceIs(Code::Dwell) && !onceIs(Code::SetOffsets) &&
+        !block.In(G::PathControl) && !block.In(G::Override)) {
+        return Refused(K::UnknownWord, "P 用不上：只用于 G4、G10、G64、圆弧圈数、固定循环");
+    }
+    if (block.Has('Q') && !cycle && !block.In(G::PathControl) &&
+        !block.Holds(Code::SetTool, G::ToolChange)) {
+        return Refused(K::UnknownWord, "Q 用不上：只用于 G73、G83、G64、M61");
+    }
+    if (block.Has('L') && !cycle && !onceIs(Code::SetOffsets)) {
+        return Refused(K::UnknownWord, "L 用不上：只用于 G10 和固定循环");
+    }
+    if (block.Has('H') && !block.Holds(Code::ToolLengthFromTable, G::ToolLength)) {
+        return Refused(K::UnknownWord, "H 只能用于 G43");
+    }
+    if (block.Has('D')) return Refused(K::Unsupported, "不支持：刀具半径补偿 G41/G42 的刀号 D");
+    if (block.Has('E')) return Refused(K::UnknownWord, "E 用不上");
+
+    // 1. feed mode, 2. F, 3. S: a feed mode word forgets the rate; F counts in the units in
+    // force before this line's G20/G21.
+    if (const CodeEntry* mode = block.In(G::FeedMode)) {
+        modal.feedMode = mode->code;
+        modal.feedRate = 0;
+    }
+    if (block.Has('F')) {
+        const double f = block.Value('F');
+        if (f < 0) return Refused(K::BadNumber, "F 不能是负数");
+        modal.feedRate = modal.feedMode == Code::InverseTime ? f : f * modal.millimetresPerUnit;
+        if (!std::isfinite(modal.feedRate)) return OutOfRange();
+    }
+    if (block.Has('S')) {
+        if (block.Value('S') < 0) return Refused(K::BadNumber, "S 不能是负数");
+        modal.spindleSpeed = block.Value('S');
+    }
+    // 4. T, 5. tool change.
+    if (block.Has('T')) {
+        const double t = block.Value('T');
+        if (t < 0 || !IsWhole(t)) return Refused(K::BadNumber, "T 要是刀号：0 或正整数");
+        if (!ToolLengthOf(static_cast<int>(t))) {
+            return Refused(K::UnknownWord, "刀具表里没有 T" + Number(t));
+        }
+        setup.selectedTool = static_cast<int>(t);
+    }
+    if (const CodeEntry* change = block.In(G::ToolChange)) {
+        setup.toolChanged = true;
+        if (change->code == Code::ChangeTool) {
+            setup.toolInSpindle = setup.selectedTool;
+        } else {
+            if (!block.Has('Q') || block.Value('Q') < 0 || !IsWhole(block.Value('Q'))) {
+                return Refused(K::BadNumber, "M61 要用 Q 给出刀号");
+            }
+            setup.toolInSpindle = static_cast<int>(block.Value('Q'));
+        }
+    }
+    // 9. modal state: M70 keeps the modes (not where the tool is), M72 brings them back.
+    if (const CodeEntry* state = block.In(G::SavedState)) {
+        if (state->code == Code::SaveState) {
+            saved = modal;
+        } else if (state->code == Code::ForgetState) {
+            saved.reset();
+        } else if (!saved) {
+            return Refused(K::UnknownWord, "M72 前面没有用 M70 保存模态");
+        } else {
+            Modal restored = *saved;
+            restored.at = modal.at;
+            restored.rotary = modal.rotary;
+            restored.cycleStarted = false;
+            modal = restored;
+        }
+    }
+    // 10. dwell.
+    if (onceIs(Code::Dwell)) {
+        if (!block.Has('P')) return Refused(K::MissingEndPoint, "G4 缺少停留时间 P");
+        if (block.Value('P') < 0) return Refused(K::BadNumber, "G4 的停留时间不能是负数");
+        Move dwell;
+        dwell.kind = MoveKind::Dwell;
+        dwell.start = dwell.end = modal.at;
+        dwell.seconds = block.Value('P');
+        dwell.line = static_cast<std::uint32_t>(line);
+        moves.push_back(dwell);
+    }
+    // 11. plane, 12. units.
+    if (const CodeEntry* plane = block.In(G::Plane)) {
+        modal.plane = plane->code == Code::PlaneZX   ? Plane::ZX
+                      : plane->code == Code::PlaneYZ ? Plane::YZ
+                                                     : Plane::XY;
+    }
+    if (const CodeEntry* units = block.In(G::Units)) {
+        modal.millimetresPerUnit = units->code == Code::Inches ? kMillimetresPerInch : 1.0;
+    }
+    const double unit = modal.millimetresPerUnit;
+    // 14. tool length: the place of the machine stays, so the program's position moves by the
+    // change of offset.
+    if (const CodeEntry* length = block.In(G::ToolLength)) {
+        Point offset;
+        if (length->code == Code::ToolLengthFromTable) {
+            double h = setup.toolInSpindle;
+            if (block.Has('H')) {
+                h = block.Value('H');
+                if (h < 0 || !IsWhole(h)) return Refused(K::BadNumber, "H 要是刀号：0 或正整数");
+            }
+            const auto found = ToolLengthOf(static_cast<int>(h));
+            if (!found) return Refused(K::UnknownWord, "刀具表里没有 T" + Number(h));
+            offset.z = *found;
+        } else if (length->code == Code::ToolLengthGiven) {
+            offset = {block.ValueOr('X', 0) * unit, block.ValueOr('Y', 0) * unit,
+                      block.ValueOr('Z', 0) * unit};
+        }
+        modal.at = Subtract(modal.at, Subtract(offset, setup.toolOffset));
+        setup.toolOffset = offset;
+    }
+    // 15. coordinate system.
+    if (const CodeEntry* system = block.In(G::CoordinateSystem)) {
+        const Point was = setup.Total();
+        setup.coordinateSystem = system->index;
+        modal.at = Subtract(modal.at, Subtract(setup.Total(), was));
+    }
+    // 17. distance modes, 18. retract mode.
+    if (const CodeEntry* distance = block.In(G::Distance)) {
+        modal.incremental = distance->code == Code::Incremental;
+    }
+    if (const CodeEntry* arcDistance = block.In(G::ArcDistance)) {
+        modal.arcCentreIncremental = arcDistance->code == Code::ArcIncremental;
+    }
+    if (const CodeEntry* retract = block.In(G::CycleReturn)) {
+        modal.returnToR = retract->code == Code::ReturnToR;
+    }
+    // 19. offsets and homes.
+    if (once != nullptr) {
+        const auto given = [&](char letter, double from) {
+            return block.Has(letter) ? block.Value(letter) * unit : from;
+        };
+        switch (once->code) {
+            case Code::SetOffsets: {
+                const double l = block.ValueOr('L', -1);
+                const double p = block.ValueOr('P', -1);
+                if (l != 2 && l != 20) {
+                    return Refused(K::Unsupported,
+                                   "不支持：G10 L" + Number(l) + "（只读 L2、L20）");
+                }
+                if (!(p >= 0 && p <= 9 && IsWhole(p))) {
+                    return Refused(K::BadNumber, "G10 的 P 要是坐标系 0 到 9");
+                }
+                if (block.Has('R')) return Refused(K::Unsupported, "不支持：坐标系旋转 G10 R");
+                const std::size_t system =
+                    p == 0 ? setup.coordinateSystem : static_cast<std::size_t>(p) - 1;
+                const Point was = setup.Total();
+                Point& offset = setup.coordinateSystems[system];
+                if (l == 2) {
+                    offset = {given('X', offset.x), given('Y', offset.y), given('Z', offset.z)};
+                } else {
+                    // The offset that makes the current place read as the given coordinates.
+                    const Point machine = Add(modal.at, was);
+                    const Point others = Subtract(was, offset);
+                    if (block.Has('X')) offset.x = machine.x - others.x - given('X', 0);
+                    if (block.Has('Y')) offset.y = machine.y - others.y - given('Y', 0);
+                    if (block.Has('Z')) offset.z = machine.z - others.z - given('Z', 0);
+                }
+                modal.at = Subtract(modal.at, Subtract(setup.Total(), was));
+                break;
+            }
+            case Code::AxisOffsets: {
+                if (!axes) return Refused(K::MissingEndPoint, "G92 缺少坐标");
+                const Point was = setup.Total();
+                const Point machine = Add(modal.at, was);
+                const Point others = Subtract(was, setup.axisOffsets);
+                Point& offset = setup.axisOffsets;
+                if (block.Has('X')) offset.x = machine.x - others.x - given('X', 0);
+                if (block.Has('Y')) offset.y = machine.y - others.y - given('Y', 0);
+                if (block.Has('Z')) offset.z = machine.z - others.z - given('Z', 0);
+                setup.savedAxisOffsets = offset;
+                modal.at = Subtract(modal.at, Subtract(setup.Total(), was));
+                break;
+            }
+            case Code::ResetAxisOffsets:
+            case Code::SuspendAxisOffsets:
+            case Code::RestoreAxisOffsets: {
+                const Point was = setup.Total();
+                if (once->code == Code::ResetAxisOffsets) setup.savedAxisOffsets = {};
+                setup.axisOffsets =
+                    once->code == Code::RestoreAxisOffsets ? setup.savedAxisOffsets : Point{};
+                modal.at = Subtract(modal.at, Subtract(setup.Total(), was));
+                break;
+            }
+            case Code::StoreHome:
+                setup.home = Add(modal.at, setup.Total());
+                break;
+            case Code::StoreHome2:
+                setup.home2 = Add(modal.at, setup.Total());
+                break;
+            case Code::Home:
+            case Code::Home2: {
+                // Through the point the axis words give, then to the stored place: the axes
+                // given, or all when none is.
+                Point through = modal.at;
+                const auto axis = [&](char letter, double& coordinate) {
+                    if (!block.Has(letter)) return;
+                    const double value = block.Value(letter) * unit;
+                    coordinate = modal.incremental ? coordinate + value : value;
+                };
+                axis('X', through.x);
+                axis('Y', through.y);
+                axis('Z', through.z);
+                if (!IsFinite(through)) return OutOfRange();
+                const Point stored =
+                    Subtract(once->code == Code::Home ? setup.home : setup.home2, setup.Total());
+                Point home = through;
+                const bool all = !block.Has('X') && !block.Has('Y') && !block.Has('Z');
+                if (all || block.Has('X')) home.x = stored.x;
+                if (all || block.Has('Y')) home.y = stored.y;
+                if (all || block.Has('Z')) home.z = stored.z;
+                for (const Point& to : {through, home}) {
+                    Move move;
+                    move.kind = MoveKind::Rapid;
+                    move.start = modal.at;
+                    move.end = to;
+                    move.line = static_cast<std::uint32_t>(line);
+                    moves.push_back(move);
+                    modal.at = to;
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    // 20. motion.
+    if (motionCode != nullptr) {
+        if (!IsCycle(motionCode->code)) modal.cycleStarted = false;
+        modal.motion = motionCode->code;
+        if (motionCode->code == Code::CycleOff) modal.cycleStarted = false;
+    }
+    if (motion && (axes || motionCode != nullptr) && !onceTakesAxes && *motion != Code::CycleOff) {
+        if (auto problem = Travel(block, line, modal, setup, moves)) return problem;
+    }
+    return std::nullopt;
+}
+
+std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t line, Modal& modal,
+                                               const Setup& setup, std::vector<Move>& moves) const {
+    using K = ProblemKind;
+    const Code motion = *modal.motion;
+    const double unit = modal.millimetresPerUnit;
+    if (IsCycle(motion)) return CannedCycle(block, motion, line, modal, moves);
+
+    const bool machine = block.Holds(Code::Machine, G::Other);
+    if (machine && modal.incremental) return Refused(K::UnknownWord, "G53 不能用在增量模式 G91");
+    Point end = modal.at;
+    const Point offsets = machine ? setup.Total() : Point{};
+    const auto axis = [&](char letter, double& coordinate, double offset) {
+        if (!block.Has(letter)) return;
+        const double value = block.Value(letter) * unit;
+        coordinate = machine ? value - offset : modal.incremental ? coordinate + value : value;
+    };
+    axis('X', end.x, offsets.x);
+    axis('Y', end.y, offsets.y);
+    axis('Z', end.z, offsets.z);
+    if (!IsFinite(end)) return OutOfRange();
+    bool otherAxes = false;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const char letter = kAxisLetters[3 + i];
+        if (!block.Has(letter)) continue;
+        const double value = block.Value(letter);  // degrees, whatever the units
+        const double to = modal.incremental ? modal.rotary[i] + value : value;
+        if (!std::isfinite(to)) return OutOfRange();
+        otherAxes = otherAxes || to != modal.rotary[i];
+        modal.rotary[i] = to;
+    }
+
+    Move move;
+    move.kind = MoveKind::Rapid;
+    move.start = modal.at;
+    move.end = end;
+    move.otherAxes = otherAxes;
+    move.line = static_cast<std::uint32_t>(line);
+    if (motion != Code::Rapid) {
+        if (modal.feedMode == Code::InverseTime && !block.Has('F')) {
+            return Refused(K::FeedRateNotPositive, "反比时间进给 G93 的每个移动都要给 F");
+        }
+        if (modal.feedRate <= 0) return Refused(K::FeedRateNotPositive, "还没有进给速度 F");
+        if (modal.feedMode == Code::UnitsPerRevolution && modal.spindleSpeed <= 0) {
+            return Refused(K::FeedRateNotPositive, "每转进给 G95 需要主轴转速 S");
+        }
+        move.kind = MoveKind::Feed;
+    }
+    if (IsArc(motion)) {
+        const bool clockwise = motion == Code::Clockwise;
+        move.kind = clockwise ? MoveKind::ArcClockwise : MoveKind::ArcCounterClockwise;
+        move.plane = modal.plane;
+        // The centre words of the plane, first and second axis, and the one across it.
+        const char first = modal.plane == Plane::XY ? 'I' : modal.plane == Plane::ZX ? 'K' : 'J';
+        const char second = modal.plane == Plane::XY ? 'J' : modal.plane == Plane::ZX ? 'I' : 'K';
+        const char across = modal.plane == Plane::XY ? 'K' : modal.plane == Plane::ZX ? 'J' : 'I';
+        const bool hasRadius = block.Has('R');
+        const bool hasOffsets = block.Has(first) || block.Has(second);
+        if (block.Has(across)) {
+            return Refused(K::UnknownWord, std::string(1, across) + " 不属于这个平面的圆弧");
+        }
+        if (hasRadius == hasOffsets) {
+            return Refused(K::ArcWithoutRadius,
+                           hasRadius ? "圆弧不能同时给 R 和圆心 I J K" : "圆弧缺少 R 或圆心 I J K");
+        }
+        // An R arc needs an end in its plane; an I J K arc without one is a full circle.
+        static constexpr const char* kPlaneAxes[] = {"XY", "ZX", "YZ"};
+        const char* planeAxes = kPlaneAxes[static_cast<int>(modal.plane)];
+        if (hasRadius && !block.Has(planeAxes[0]) && !block.Has(planeAxes[1])) {
+            return Refused(K::MissingEndPoint,
+                           std::string("圆弧缺少终点坐标 ") + planeAxes[0] + "/" + planeAxes[1]);
+        }
+        const ArcTolerance& tolerance = unit == 1.0 ? kMillimetreArcTolerance : kInchArcTolerance;
+        const PlanePoint from = InPlane(modal.at, modal.plane);
+        const PlanePoint to = InPlane(end, modal.plane);
+        PlanePoint centre;
+        if (hasRadius) {
+            if (from.first == to.first && from.second == to.second) {
+                return Refused(K::ArcUnreachable, "圆弧的起点和终点重合，R 定不了圆心");
+            }
+            const double r = block.Value('R') * unit;
+            const auto found = RadiusArcCentre(from, to, r, clockwise, tolerance.radius);
+            if (!found) {
+                return Refused(K::ArcUnreachable,
+                               "圆弧半径 " + Number(std::fabs(r)) + " 到不了终点");
+            }
+            centre = *found;
+        } else {
+            const double i = block.ValueOr(first, 0) * unit;
+            const double j = block.ValueOr(second, 0) * unit;
+            centre = modal.arcCentreIncremental ? PlanePoint{from.first + i, from.second + j}
+                                                : PlanePoint{i, j};
+        }
+        move.centre = FromPlane(centre, Across(modal.at, modal.plane), modal.plane);
+        move.startRadius = Distance(from, centre);
+        move.endRadius = Distance(to, centre);
+        if (!IsFinite(move.centre) || !std::isfinite(move.startRadius) ||
+            !std::isfinite(move.endRadius)) {
+            return OutOfRange();
+        }
+        if (hasOffsets) {
+            if (move.startRadius < tolerance.radius || move.endRadius < tolerance.radius) {
+                return Refused(K::ArcUnreachable, "圆弧半径为零");
+            }
+            const double difference = std::fabs(move.startRadius - move.endRadius);
+            const double relative = difference / std::max(move.startRadius, move.endRadius);
+            if (difference > 100 * tolerance.spiral ||
+                (relative > kSpiralRelativeTolerance && difference > tolerance.spiral)) {
+                return Refused(K::ArcUnreachable, "圆心到起点和到终点的距离不相等");
+            }
+        }
+        move.sweep = ArcSweep(from, to, centre, clockwise, unit);
+        if (block.Has('P')) {
+            const double turns = block.Value('P');
+            if (turns < 1 || !IsWhole(turns)) {
+                return Refused(K::BadNumber, "圆弧的圈数 P 要是正整数");
+            }
+            if (turns > kMaxTurns) return Refused(K::Unsupported, "圆弧的圈数 P 太多，最多 1000");
+            move.sweep += 2 * std::numbers::pi * (turns - 1);
+        }
+    }
+    if (move.kind != MoveKind::Rapid) {
+        switch (modal.feedMode) {
+            case Code::InverseTime:
+                move.feedRate = MoveLength(move) * modal.feedRate;
+                break;
+            case Code::UnitsPerRevolution:
+                move.feedRate = modal.feedRate * modal.spindleSpeed;
+                break;
+            default:
+                move.feedRate = modal.feedRate;
+        }
+        if (!std::isfinite(move.feedRate)) return OutOfRange();
+    }
+    moves.push_back(move);
+    modal.at = end;
+    return std::nullopt;
+}
+
+// A drilling or boring cycle in the XY plane, as the controller expands it: up to the R plane
+// if below it, then for each repeat across at the clearance height, down to R, the cycle's own
+// moves, and back up to the clearance: R under G99, the height the cycle began at under G98.
+std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cycle,
+                                                    std::size_t line, Modal& modal,
+                                                    std::vector<Move>& moves) const {
+    using K = ProblemKind;
+    if (modal.plane != Plane::XY) {
+        return Refused(K::Unsupported, "不支持：XY 平面以外的固定循环");
+    }
+    // A line that goes on with the cycle of the line before may leave out its words.
+    const bool continuing = modal.cycleStarted && modal.cycleCode == cycle;
+    const double unit = modal.millimetresPerUnit;
+    if (!continuing && !block.Has('Z')) return Refused(K::MissingEndPoint, "固定循环缺少 Z");
+    if (!block.Has('R') && !continuing) {
+        return Refused(K::MissingEndPoint, "固定循环缺少 R 平面");
+    }
+    const bool needsP =
+        cycle == Code::DrillDwell || cycle == Code::BoreSpindleStop || cycle == Code::BoreDwell;
+    const bool needsQ = cycle == Code::ChipBreakDrill || cycle == Code::PeckDrill;
+    if (needsP && !continuing && !block.Has('P')) {
+        return Refused(K::MissingEndPoint, "固定循环缺少停留时间 P");
+    }
+    if (needsQ && !continuing && !block.Has('Q')) {
+        return Refused(K::MissingEndPoint, "固定循环缺少每次进刀深度 Q");
+    }
+    if (cycle == Code::BackBore || cycle == Code::BoreManual) {
+        return Refused(K::Unsupported, "不支持：固定循环 G87/G88");
+    }
+    const double repeats = block.ValueOr('L', 1);
+    if (!IsWhole(repeats) || repeats < 0) return Refused(K::BadNumber, "L 要是正整数");
+    if (repeats == 0) return Refused(K::BadNumber, "固定循环不能重复 0 次");
+    if (modal.feedRate <= 0) return Refused(K::FeedRateNotPositive, "还没有进给速度 F");
+    if (modal.feedMode == Code::InverseTime) {
+        return Refused(K::Unsupported, "不支持：反比时间进给 G93 下的固定循环");
+    }
+
+    // The height the first cycle since another motion began at, which G98 returns to.
+    const double start = modal.cycleStarted ? modal.cycleStart : modal.at.z;
+    double old = start;
+    const double rWord = block.Has('R') ? block.Value('R') * unit : modal.cycleR;
+    const double zWord = block.Has('Z') ? block.Value('Z') * unit : modal.cycleZ;
+    double x = modal.at.x;
+    double y = modal.at.y;
+    double dx = 0;
+    double dy = 0;
+    double r = rWord;
+    double bottom = zWord;
+    if (modal.incremental) {
+        dx = block.ValueOr('X', 0) * unit;
+        dy = block.ValueOr('Y', 0) * unit;
+        r = rWord + old;
+        bottom = r + zWord;
+    } else {
+        if (block.Has('X')) x = block.Value('X') * unit;
+        if (block.Has('Y')) y = block.Value('Y') * unit;
+    }
+    if (r < bottom) return Refused(K::UnknownWord, "固定循环的 R 平面低于孔底 Z");
+    const double p = block.Has('P') ? block.Value('P') : modal.cycleP;
+    const double q = (block.Has('Q') ? block.Value('Q') * unit : modal.cycleQ);
+    if (needsQ && q <= 0) return Refused(K::BadNumber, "Q 要大于 0");
+    if (p < 0) return Refused(K::BadNumber, "停留时间 P 不能是负数");
+
+    // Each repeat moves across, down to R, and back, and each peck three times more.
+    const double pecks = needsQ ? std::ceil((r - bottom) / q) : 0;
+    if (static_cast<double>(moves.size()) + repeats * (5 + 3 * pecks) >
+        static_cast<double>(moveBudget_)) {
+        return Refused(K::Unsupported, "固定循环展开的移动太多");
+    }
+    Point at = modal.at;
+    const auto to = [&](MoveKind kind, Point end) {
+        Move move;
+        move.kind = kind;
+        move.start = at;
+        move.end = end;
+        move.line = static_cast<std::uint32_t>(line);
+        if (kind == MoveKind::Feed) {
+            move.feedRate = modal.feedMode == Code::UnitsPerRevolution
+                                ? modal.feedRate * modal.spindleSpeed
+                                : modal.feedRate;
+        }
+        moves.push_back(move);
+        at = end;
+    };
+    const auto dwell = [&](double seconds) {
+        Move move;
+        move.kind = MoveKind::Dwell;
+        move.start = move.end = at;
+        move.seconds = seconds;
+        move.line = static_cast<std::uint32_t>(line);
+        moves.push_back(move);
+    };
+    if (old < r) {
+        to(MoveKind::Rapid, {at.x, at.y, r});
+        old = r;
+    }
+    const double clear = modal.returnToR ? r : old;
+    // The first hole is reached at the tool's height under G99, at that start height under G98;
+    // the others at the clearance.
+    double height = modal.returnToR ? at.z : old;
+    for (int repeat = static_cast<int>(repeats); repeat > 0; --repeat) {
+        x += dx;
+        y += dy;
+        to(MoveKind::Rapid, {x, y, height});
+        if (height != r) to(MoveKind::Rapid, {x, y, r});
+        switch (cycle) {
+            case Code::ChipBreakDrill:
+            case Code::PeckDrill:
+                // Counted in the program's units, as the controller counts the pecks.
+                for (double depth = (r - q) / unit; depth > bottom / unit; depth -= q / unit) {
+                    to(MoveKind::Feed, {x, y, depth * unit});
+                    if (cycle == Code::PeckDrill) to(MoveKind::Rapid, {x, y, r});
+                    to(MoveKind::Rapid, {x, y, depth * unit + kPeckClearance});
+                }
+                to(MoveKind::Feed, {x, y, bottom});
+                to(MoveKind::Rapid, {x, y, clear});
+                break;
+            case Code::Drill:
+                to(MoveKind::Feed, {x, y, bottom});
+                to(MoveKind::Rapid, {x, y, clear});
+                break;
+            case Code::DrillDwell:
+            case Code::BoreSpindleStop:
+                to(MoveKind::Feed, {x, y, bottom});
+                dwell(p);
+                to(MoveKind::Rapid, {x, y, clear});
+                break;
+            case Code::Tap:
+                to(MoveKind::Feed, {x, y, bottom});
+                dwell(0);
+                to(MoveKind::Feed, {x, y, clear});
+                break;
+            case Code::Bore:
+                to(MoveKind::Feed, {x, y, bottom});
+                to(MoveKind::Feed, {x, y, r});
+                to(MoveKind::Rapid, {x, y, clear});
+                break;
+            case Code::BoreDwell:
+                to(MoveKind::Feed, {x, y, bottom});
+                dwell(p);
+                to(MoveKind::Feed, {x, y, clear});
+                break;
+            default:
+                break;
+        }
+        height = clear;
+        if (!IsFinite(at)) return OutOfRange();
+    }
+    modal.at = at;
+    modal.cycleStarted = true;
+    modal.cycleCode = cycle;
+    modal.cycleStart = start;
+    modal.cycleR = rWord;
+    modal.cycleZ = zWord;
+    modal.cycleP = p;
+    modal.cycleQ = q;
+    return std::nullopt;
+}
+
+}  // namespace gcode

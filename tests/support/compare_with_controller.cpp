@@ -1,0 +1,204 @@
+// Reads every G-code program under the folders given with the reader and with LinuxCNC's rs274,
+// side by side, and reports how far they agree: files, accepted by rs274, and of the accepted
+// plain programs (no parameters, expressions or O-word control) how many the reader reads
+// clean, how many move for move equal, how many it flags, with the first problems it names;
+// and any program the reader reads clean that rs274 refuses. Programs with the same bytes count
+// once.
+//
+//   compare_with_controller [--tool-table FILE] [--list] FOLDER...
+//
+// --tool-table runs both with that tool table (rs274 -t); --list prints a line for each file.
+// Exits 0 when no program reads clean that rs274 refuses, 1 otherwise, 2 on a usage error.
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gcode/toolpath.h"
+#include "testing/controller_interpreter.h"
+
+namespace {
+
+bool IsProgram(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".ngc" || extension == ".nc" || extension == ".gcode" ||
+           extension == ".tap" || extension == ".cnc";
+}
+
+// Whether the program uses the controller's programming features: parameters, expressions,
+// O-word subroutines and control. Comments do not count; an O number alone names the program.
+bool IsPlain(const std::string& program) {
+    std::istringstream lines(program);
+    for (std::string line; std::getline(lines, line);) {
+        std::string text;
+        bool comment = false;
+        for (char c : line) {
+            if (c == ';') break;
+            if (c == '(') comment = true;
+            if (!comment && c != ' ' && c != '\t' && c != '\r') {
+                text.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+            }
+            if (c == ')') comment = false;
+        }
+        if (text.find_first_of("#[") != std::string::npos) return false;
+        if (!text.empty() && text[0] == 'O') {
+            std::size_t at = 1;
+            while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
+            if (at == 1 || at < text.size()) return false;
+        }
+    }
+    return true;
+}
+
+struct Tally {
+    int files = 0;
+    int accepted = 0;
+    int plainAccepted = 0;
+    int readClean = 0;
+    int equal = 0;
+    int flagged = 0;
+    int cleanButRefused = 0;
+    std::map<std::string, int> firstProblems;  // of the flagged, by message
+    int otherAccepted = 0;                     // accepted, not plain
+    std::map<std::string, int> otherProblems;  // their first problems, by message
+    std::vector<std::string> differences;      // read clean, not equal
+    std::vector<std::string> wronglyClean;     // read clean, refused by rs274
+};
+
+// A problem's message without the numbers that vary from file to file.
+std::string Kind(const std::string& message) {
+    std::string kind;
+    for (char c : message) {
+        if (std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-') {
+            if (kind.empty() || kind.back() != '#') kind.push_back('#');
+        } else {
+            kind.push_back(c);
+        }
+    }
+    return kind;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string toolTable;
+    bool list = false;
+    std::vector<std::filesystem::path> folders;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--tool-table" && i + 1 < argc) {
+            toolTable = argv[++i];
+        } else if (argument == "--list") {
+            list = true;
+        } else if (!argument.starts_with("-")) {
+            folders.emplace_back(argument);
+        } else {
+            std::cerr << "usage: compare_with_controller [--tool-table FILE] [--list] FOLDER...\n";
+            return 2;
+        }
+    }
+    if (folders.empty()) {
+        std::cerr << "usage: compare_with_controller [--tool-table FILE] [--list] FOLDER...\n";
+        return 2;
+    }
+    const std::vector<gcode::ToolLength> tools =
+        toolTable.empty() ? std::vector<gcode::ToolLength>(std::begin(gcode::kControllerTools),
+                                                           std::end(gcode::kControllerTools))
+                          : ReadToolTable(toolTable);
+
+    std::set<std::string> seen;
+    Tally all;
+    for (const auto& folder : folders) {
+        std::vector<std::filesystem::path> paths;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            if (entry.is_regular_file() && IsProgram(entry.path())) paths.push_back(entry.path());
+        }
+        std::sort(paths.begin(), paths.end());
+        Tally tally;
+        for (const auto& path : paths) {
+            std::ifstream in(path, std::ios::binary);
+            const std::string program((std::istreambuf_iterator<char>(in)),
+                                      std::istreambuf_iterator<char>());
+            if (!seen.insert(program).second) continue;
+            ++tally.files;
+            const ControllerRun run = RunControllerInterpreter(program, toolTable);
+            const gcode::Toolpath reading = gcode::ReadToolpath(program, tools);
+            const bool accepted = run.exitCode == 0;
+            const bool plain = IsPlain(program);
+            const bool clean = reading.problems.empty();
+            const std::string difference = FirstDifference(program, reading, run);
+            std::string verdict;
+            if (accepted) ++tally.accepted;
+            if (!accepted && clean) {
+                ++tally.cleanButRefused;
+                tally.wronglyClean.push_back(path.string() + ": " + run.refusedLine);
+                verdict = "READ CLEAN, REFUSED";
+            } else if (accepted && plain) {
+                ++tally.plainAccepted;
+                if (clean) {
+                    ++tally.readClean;
+                    if (difference.empty()) {
+                        ++tally.equal;
+                        verdict = "equal";
+                    } else {
+                        tally.differences.push_back(path.string() + ": " + difference);
+                        verdict = "differs";
+                    }
+                } else {
+                    ++tally.flagged;
+                    ++tally.firstProblems[Kind(reading.problems.front().message)];
+                    verdict = "flagged: line " + std::to_string(reading.problems.front().line) +
+                              " " + reading.problems.front().message;
+                }
+            } else if (accepted) {
+                ++tally.otherAccepted;
+                if (!clean) ++tally.otherProblems[Kind(reading.problems.front().message)];
+                verdict = "accepted, not plain";
+            } else {
+                verdict = "refused";
+            }
+            if (list) std::cout << path.string() << "\t" << verdict << "\n";
+        }
+        const auto report = [](const std::string& title, const Tally& t) {
+            std::cout << "== " << title << "\n"
+                      << "files " << t.files << ", accepted by rs274 " << t.accepted
+                      << ", plain and accepted " << t.plainAccepted << ": read clean "
+                      << t.readClean << ", equal " << t.equal << ", flagged " << t.flagged
+                      << "; read clean but refused by rs274 " << t.cleanButRefused << "\n";
+            for (const auto& [message, count] : t.firstProblems) {
+                std::cout << "  flagged " << count << "× " << message << "\n";
+            }
+            std::cout << "accepted, not plain " << t.otherAccepted << ", first problems:\n";
+            for (const auto& [message, count] : t.otherProblems) {
+                std::cout << "  " << count << "× " << message << "\n";
+            }
+            for (const auto& line : t.differences) std::cout << "  differs: " << line << "\n";
+            for (const auto& line : t.wronglyClean)
+                std::cout << "  clean but refused: " << line << "\n";
+        };
+        report(folder.string(), tally);
+        all.files += tally.files;
+        all.accepted += tally.accepted;
+        all.plainAccepted += tally.plainAccepted;
+        all.readClean += tally.readClean;
+        all.equal += tally.equal;
+        all.flagged += tally.flagged;
+        all.cleanButRefused += tally.cleanButRefused;
+        for (const auto& [message, count] : tally.firstProblems)
+            all.firstProblems[message] += count;
+    }
+    if (folders.size() > 1) {
+        std::cout << "== all: files " << all.files << ", accepted " << all.accepted
+                  << ", plain and accepted " << all.plainAccepted << ": read clean "
+                  << all.readClean << ", equal " << all.equal << ", flagged " << all.flagged
+                  << "; read clean but refused " << all.cleanButRefused << "\n";
+    }
+    return all.cleanButRefused == 0 ? 0 : 1;
+}
