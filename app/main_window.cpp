@@ -40,10 +40,10 @@ QString FromPath(const std::filesystem::path& path) {
     return QFile::decodeName(QByteArray(native.data(), static_cast<qsizetype>(native.size())));
 }
 
-QWidget* MakeControl(const form::ControlSpec& spec, QWidget* window) {
-    const QString text = FromUtf8(spec.firstText);
+QWidget* MakeControl(const form::ControlSpec& row, QWidget* window) {
+    const QString text = FromUtf8(row.firstText);
     QWidget* control = nullptr;
-    switch (spec.kind) {
+    switch (row.kind) {
         case form::ControlKind::Label: {
             auto* label = new QLabel(text, window);
             label->setTextFormat(Qt::PlainText);  // an "&" is an ordinary character
@@ -73,9 +73,9 @@ QWidget* MakeControl(const form::ControlSpec& spec, QWidget* window) {
             break;
         }
     }
-    control->setObjectName(FromUtf8(spec.name));
-    control->setAccessibleName(FromUtf8(spec.accessibleName));
-    control->setGeometry(spec.place.x, spec.place.y, spec.place.width, spec.place.height);
+    control->setObjectName(FromUtf8(row.name));
+    control->setAccessibleName(FromUtf8(row.accessibleName));
+    control->setGeometry(row.place.x, row.place.y, row.place.width, row.place.height);
     return control;
 }
 
@@ -107,10 +107,10 @@ MainWindow::MainWindow(ProgramState& state)
     setFixedSize(kClientSize);  // no resizing, and so no maximize button
     setFont(KaiFont());
 
-    for (const form::ControlSpec& spec : form::kControls) {
-        QWidget* control = MakeControl(spec, this);
-        if (spec.control) {
-            controls_[static_cast<std::size_t>(*spec.control)] = control;
+    for (const form::ControlSpec& row : form::kControls) {
+        QWidget* control = MakeControl(row, this);
+        if (row.control) {
+            controls_[static_cast<std::size_t>(*row.control)] = control;
             control->installEventFilter(this);
         }
     }

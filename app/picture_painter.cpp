@@ -43,37 +43,8 @@ QPainterPath ToQPath(const scene::Path& path) {
 // The text's box, placed so that its anchor point lies at `at`.
 QRectF PlacedText(const QFontMetricsF& metrics, const scene::Label& label, const QString& text) {
     const QSizeF size(metrics.horizontalAdvance(text), metrics.height());
-    double x = label.at.x;
-    double y = label.at.y;
-    switch (label.anchor) {
-        case scene::Anchor::TopLeft:
-        case scene::Anchor::Left:
-        case scene::Anchor::BottomLeft:
-            break;
-        case scene::Anchor::Top:
-        case scene::Anchor::Centre:
-        case scene::Anchor::Bottom:
-            x -= size.width() / 2;
-            break;
-        default:
-            x -= size.width();
-            break;
-    }
-    switch (label.anchor) {
-        case scene::Anchor::TopLeft:
-        case scene::Anchor::Top:
-        case scene::Anchor::TopRight:
-            break;
-        case scene::Anchor::Left:
-        case scene::Anchor::Centre:
-        case scene::Anchor::Right:
-            y -= size.height() / 2;
-            break;
-        default:
-            y -= size.height();
-            break;
-    }
-    return {QPointF(x, y), size};
+    const scene::Vec topLeft = scene::TextTopLeft(label, size.width(), size.height());
+    return {QPointF(topLeft.x, topLeft.y), size};
 }
 
 }  // namespace

@@ -114,8 +114,8 @@ inline constexpr std::array<ControlSpec, 21> kControls = {{
 
 // The row of a control that the program addresses.
 constexpr const ControlSpec& Describe(Control control) {
-    for (const ControlSpec& spec : kControls) {
-        if (spec.control == control) return spec;
+    for (const ControlSpec& row : kControls) {
+        if (row.control == control) return row;
     }
     return kControls[0];  // not reached: every Control has its row (checked below)
 }

@@ -31,6 +31,7 @@ struct Shape {
     std::optional<Pen> pen;
 };
 
+// In rows from the top, each from the left: TextTopLeft reads the row and column off the order.
 enum class Anchor { TopLeft, Top, TopRight, Left, Centre, Right, BottomLeft, Bottom, BottomRight };
 
 struct Label {
@@ -40,6 +41,14 @@ struct Label {
     Colour colour;
     std::optional<Colour> backing;  // a box behind the text, so it reads over the drawing
 };
+
+// The top-left corner of a text `width` × `height` pixels that `label` places by its anchor.
+//   a 40 × 10 text at (100, 50): Centre -> (80, 45), BottomRight -> (60, 40), TopLeft -> (100, 50)
+inline Vec TextTopLeft(const Label& label, double width, double height) {
+    const int column = static_cast<int>(label.anchor) % 3;  // 0 left, 1 middle, 2 right
+    const int row = static_cast<int>(label.anchor) / 3;     // 0 top, 1 middle, 2 bottom
+    return {label.at.x - width * column / 2, label.at.y - height * row / 2};
+}
 
 struct Picture {
     Colour background;

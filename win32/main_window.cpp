@@ -85,7 +85,7 @@ void Move(HWND child, RECT place) {
 std::size_t RowOf(form::Control control) {
     const auto row =
         std::find_if(form::kControls.begin(), form::kControls.end(),
-                     [control](const form::ControlSpec& spec) { return spec.control == control; });
+                     [control](const form::ControlSpec& row) { return row.control == control; });
     return static_cast<std::size_t>(row - form::kControls.begin());
 }
 
@@ -198,18 +198,18 @@ void MainWindow::ShowProgramBoxMenu(LPARAM at) {
 void MainWindow::CreateControls() {
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
     for (std::size_t row = 0; row < form::kControls.size(); ++row) {
-        const form::ControlSpec& spec = form::kControls[row];
-        const ChildStyle style = StyleOf(spec.kind);
+        const form::ControlSpec& description = form::kControls[row];
+        const ChildStyle style = StyleOf(description.kind);
         const int id = kFirstControlId + static_cast<int>(row);
         children_[row] = ::CreateWindowExW(
-            style.exStyle, style.className, winapi::WordsToWide(spec.firstText).c_str(),
+            style.exStyle, style.className, winapi::WordsToWide(description.firstText).c_str(),
             WS_CHILD | WS_VISIBLE | style.style, 0, 0, 0, 0, window_,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
-        if (spec.kind == form::ControlKind::ParameterBox ||
-            spec.kind == form::ControlKind::ProgramBox) {
+        if (description.kind == form::ControlKind::ParameterBox ||
+            description.kind == form::ControlKind::ProgramBox) {
             ::SendMessageW(children_[row], EM_SETLIMITTEXT, 0, 0);  // no length limit
         }
-        if (spec.kind == form::ControlKind::ParameterBox) {
+        if (description.kind == form::ControlKind::ParameterBox) {
             // Made after its edit box, so below it; a click on the white around the line puts
             // the focus in the box.
             boxFrames_[row] = ::CreateWindowExW(

@@ -43,37 +43,9 @@ void AddPath(Gdiplus::GraphicsPath& out, const scene::Path& path) {
 
 // The text's box, placed so that its anchor point lies at `at`.
 Gdiplus::RectF PlacedText(const scene::Label& label, Gdiplus::SizeF size) {
-    double x = label.at.x;
-    double y = label.at.y;
-    switch (label.anchor) {
-        case scene::Anchor::TopLeft:
-        case scene::Anchor::Left:
-        case scene::Anchor::BottomLeft:
-            break;
-        case scene::Anchor::Top:
-        case scene::Anchor::Centre:
-        case scene::Anchor::Bottom:
-            x -= size.Width / 2;
-            break;
-        default:
-            x -= size.Width;
-            break;
-    }
-    switch (label.anchor) {
-        case scene::Anchor::TopLeft:
-        case scene::Anchor::Top:
-        case scene::Anchor::TopRight:
-            break;
-        case scene::Anchor::Left:
-        case scene::Anchor::Centre:
-        case scene::Anchor::Right:
-            y -= size.Height / 2;
-            break;
-        default:
-            y -= size.Height;
-            break;
-    }
-    return {static_cast<Gdiplus::REAL>(x), static_cast<Gdiplus::REAL>(y), size.Width, size.Height};
+    const scene::Vec topLeft = scene::TextTopLeft(label, size.Width, size.Height);
+    return {static_cast<Gdiplus::REAL>(topLeft.x), static_cast<Gdiplus::REAL>(topLeft.y),
+            size.Width, size.Height};
 }
 
 void PaintShape(Gdiplus::Graphics& graphics, const scene::Shape& shape) {

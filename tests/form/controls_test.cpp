@@ -43,15 +43,15 @@ TEST(ControlsTest, TheAddressedControlsAreTheBoxesAndButtonsInFocusOrder) {
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(expected[i].name);
         EXPECT_EQ(form::kFocusCycle[i], expected[i].control);
-        const form::ControlSpec& spec = form::Describe(expected[i].control);
-        EXPECT_EQ(spec.name, expected[i].name);
-        EXPECT_EQ(spec.kind, expected[i].kind);
-        EXPECT_EQ(spec.firstText, expected[i].firstText);
+        const form::ControlSpec& row = form::Describe(expected[i].control);
+        EXPECT_EQ(row.name, expected[i].name);
+        EXPECT_EQ(row.kind, expected[i].kind);
+        EXPECT_EQ(row.firstText, expected[i].firstText);
     }
     int labels = 0;
-    for (const form::ControlSpec& spec : form::kControls) {
-        EXPECT_EQ(spec.kind == ControlKind::Label, !spec.control.has_value()) << spec.name;
-        labels += spec.kind == ControlKind::Label;
+    for (const form::ControlSpec& row : form::kControls) {
+        EXPECT_EQ(row.kind == ControlKind::Label, !row.control.has_value()) << row.name;
+        labels += row.kind == ControlKind::Label;
     }
     EXPECT_EQ(labels + form::kFocusCycle.size(), form::kControls.size());
 }

@@ -73,8 +73,8 @@ class ScriptedView : public form::View {
   public:
     // The boxes hold their first texts (plain ASCII, so the same bytes as Text).
     ScriptedView() {
-        for (const form::ControlSpec& spec : form::kControls) {
-            if (spec.control) Box(*spec.control) = gcode::Text(spec.firstText);
+        for (const form::ControlSpec& row : form::kControls) {
+            if (row.control) Box(*row.control) = gcode::Text(row.firstText);
         }
     }
 

@@ -61,6 +61,24 @@ TEST(Picture, ContractExample) {
     EXPECT_EQ(ColourAt(picture, {58, 50}), scene::palette::kBackground);
 }
 
+TEST(Picture, TextsArePlacedByEveryAnchor) {
+    // A 40 × 10 text with its anchor at (100, 50): where its top-left corner goes.
+    const struct {
+        scene::Anchor anchor;
+        Vec topLeft;
+    } cases[] = {
+        {scene::Anchor::TopLeft, {100, 50}},    {scene::Anchor::Top, {80, 50}},
+        {scene::Anchor::TopRight, {60, 50}},    {scene::Anchor::Left, {100, 45}},
+        {scene::Anchor::Centre, {80, 45}},      {scene::Anchor::Right, {60, 45}},
+        {scene::Anchor::BottomLeft, {100, 40}}, {scene::Anchor::Bottom, {80, 40}},
+        {scene::Anchor::BottomRight, {60, 40}},
+    };
+    for (const auto& c : cases) {
+        const scene::Label label{"", {100, 50}, c.anchor, scene::palette::kText, std::nullopt};
+        ExpectNear(scene::TextTopLeft(label, 40, 10), c.topLeft);
+    }
+}
+
 TEST(PartOutline, SquareCornersStaySquare) {
     const auto part = scene::PartOutline(scene::Polygon({{0, 0}, {0, 66}, {106, 66}, {106, 0}}), 3);
     ASSERT_TRUE(part.has_value());
