@@ -87,7 +87,7 @@ ToolpathPreview::ToolpathPreview(QPlainTextEdit& programBox, const QLineEdit& to
     setWindowTitle(QStringLiteral("刀路预览"));
     setWindowIcon(ProgramIcon());
     QFont font = KaiFont();
-    font.setPixelSize(14);  // a panel of figures, smaller than the form's captions
+    font.setPixelSize(scene::kTextPixelHeight);
     setFont(font);
     resize(kPreferredSize);
 

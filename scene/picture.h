@@ -34,6 +34,23 @@ struct Shape {
 // In rows from the top, each from the left: TextTopLeft reads the row and column off the order.
 enum class Anchor { TopLeft, Top, TopRight, Left, Centre, Right, BottomLeft, Bottom, BottomRight };
 
+// The height in pixels of the preview's texts, in its pictures and its panel of figures (smaller
+// than the form's captions): every window sets it, and layouts that keep texts apart count
+// with it.
+inline constexpr int kTextPixelHeight = 14;
+
+// About how wide `utf8` is at kTextPixelHeight: a Chinese character is square, a Latin one
+// half as wide.   RoughTextWidth("原点 X0 Y0") -> 2 × 14 + 6 × 7 = 70
+inline double RoughTextWidth(const std::string& utf8) {
+    double width = 0;
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) width += kTextPixelHeight / 2.0;
+        if (byte >= 0xC0) width += kTextPixelHeight;  // a character's first byte of several
+    }
+    return width;
+}
+
 struct Label {
     std::string text;  // UTF-8
     Vec at;

@@ -129,14 +129,25 @@ Picture LegendPicture(const ToolpathScene& scene, Size viewport) {
                                   palette::kText,
                                   std::nullopt});
     }
-    // The other colours, one column each.
-    const double column = std::max(viewport.width / 5, 84.0);
-    const auto key = [&](int index, Shape swatch, std::string text) {
-        const double x = index * column;
-        picture.shapes.push_back(std::move(swatch));
-        picture.labels.push_back(
-            {std::move(text), {x + 30, kSecond}, Anchor::Left, palette::kText, std::nullopt});
-    };
+    // The other colours, each a swatch and its text: in fifths of the width where each fits in
+    // its fifth, else side by side with equal gaps, so that the last text still ends inside.
+    constexpr double kSwatch = 30;
+    const std::string texts[] = {"快移", "刀具扫过", std::string(gcode::kPartLabel), "起点",
+                                 "原点 X0 Y0"};
+    double widest = 0;
+    double together = 0;
+    for (const std::string& text : texts) {
+        widest = std::max(widest, kSwatch + RoughTextWidth(text));
+        together += kSwatch + RoughTextWidth(text);
+    }
+    const double fifth = viewport.width / 5;
+    const double gap = std::max((viewport.width - together) / 4, 8.0);
+    double lefts[5];
+    for (int i = 0; i < 5; ++i) {
+        lefts[i] = widest <= fifth ? i * fifth
+                   : i == 0        ? 0
+                                   : lefts[i - 1] + kSwatch + RoughTextWidth(texts[i - 1]) + gap;
+    }
     const auto line = [](double x, Pen pen) {
         Path path;
         AddLine(path, {x + 2, kSecond}, {x + 24, kSecond});
@@ -149,14 +160,17 @@ Picture LegendPicture(const ToolpathScene& scene, Size viewport) {
                               {x + 4, kSecond + 7}}),
                      fill, pen};
     };
-    key(0, line(0, Pen{palette::kRapid, 1, true}), "快移");
-    key(1, square(column, palette::kToolBand, std::nullopt), "刀具扫过");
-    key(2, square(2 * column, palette::kPartFill, Pen{palette::kPartEdge, 1}),
-        std::string(gcode::kPartLabel));
-    key(3, Shape{Circle({3 * column + 13, kSecond}, 6), std::nullopt, Pen{palette::kMarker, 2}},
-        "起点");
-    key(4, Shape{Circle({4 * column + 13, kSecond}, 3.5), palette::kOrigin, std::nullopt},
-        "原点 X0 Y0");
+    picture.shapes.push_back(line(lefts[0], Pen{palette::kRapid, 1, true}));
+    picture.shapes.push_back(square(lefts[1], palette::kToolBand, std::nullopt));
+    picture.shapes.push_back(square(lefts[2], palette::kPartFill, Pen{palette::kPartEdge, 1}));
+    picture.shapes.push_back(
+        {Circle({lefts[3] + 13, kSecond}, 6), std::nullopt, Pen{palette::kMarker, 2}});
+    picture.shapes.push_back(
+        {Circle({lefts[4] + 13, kSecond}, 3.5), palette::kOrigin, std::nullopt});
+    for (int i = 0; i < 5; ++i) {
+        picture.labels.push_back(
+            {texts[i], {lefts[i] + kSwatch, kSecond}, Anchor::Left, palette::kText, std::nullopt});
+    }
     return picture;
 }
 

@@ -44,7 +44,6 @@ constexpr int kMargin = 6;
 constexpr int kSpacing = 4;
 constexpr int kSideViewHeight = 90;
 constexpr int kLegendHeight = 44;
-constexpr int kFontPixelHeight = 14;  // a panel of figures, smaller than the form's captions
 constexpr std::size_t kFigureColumns = 3;
 
 // The tool's diameter as the generator reads its box: whole millimetres; none unless positive.
@@ -90,8 +89,15 @@ void Move(HWND child, int left, int top, int width, int height) {
                    SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-scene::Vec PointOf(LPARAM lParam) {
-    return {static_cast<double>(GET_X_LPARAM(lParam)), static_cast<double>(GET_Y_LPARAM(lParam))};
+// The pictures are made and painted in pixels of 96 dots per inch, scaled as a whole to the
+// window's: lines, texts and the room kept for them grow together, as they do in the Qt window.
+double PictureScale(HWND window) {
+    return ::GetDpiForWindow(window) / double{USER_DEFAULT_SCREEN_DPI};
+}
+
+scene::Vec PicturePoint(HWND window, POINT at) {
+    const double scale = PictureScale(window);
+    return {at.x / scale, at.y / scale};
 }
 
 }  // namespace
@@ -119,15 +125,15 @@ PreviewWindow::PreviewWindow(HWND owner, HWND programBox, HWND toolDiameterBox)
     ::ShowWindow(problems_, SW_HIDE);
 
     SetFonts(::GetDpiForWindow(window_));
+    pictureFont_ = GdiPlusFont(KaiFont(USER_DEFAULT_SCREEN_DPI, scene::kTextPixelHeight));
 }
 
 void PreviewWindow::SetFonts(UINT dpi) {
     // The old font is deleted only once no control uses it any more.
-    auto font = std::make_unique<KaiFont>(dpi, kFontPixelHeight);
+    auto font = std::make_unique<KaiFont>(dpi, scene::kTextPixelHeight);
     for (HWND text : {figures_[0], figures_[1], figures_[2], problemsLine_, problems_}) {
         ::SendMessageW(text, WM_SETFONT, font->Handle(), TRUE);
     }
-    pictureFont_ = GdiPlusFont(*font);
     font_ = std::move(font);
 }
 
@@ -299,7 +305,8 @@ void PreviewWindow::GoToLine(std::size_t line) {
 scene::Size PreviewWindow::SizeOf(HWND pane) const {
     RECT client{};
     ::GetClientRect(pane, &client);
-    return {static_cast<double>(client.right), static_cast<double>(client.bottom)};
+    const double scale = PictureScale(pane);
+    return {client.right / scale, client.bottom / scale};
 }
 
 scene::ViewTransform PreviewWindow::Transform() const {
@@ -372,10 +379,7 @@ LRESULT PreviewWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             ::ScreenToClient(topView_, &at);
             RECT view{};
             ::GetClientRect(topView_, &view);
-            if (::PtInRect(&view, at)) {
-                OnTopViewMouse(message, wParam,
-                               {static_cast<double>(at.x), static_cast<double>(at.y)});
-            }
+            if (::PtInRect(&view, at)) OnTopViewMouse(message, wParam, PicturePoint(topView_, at));
             return 0;
         }
         case WM_COMMAND:
@@ -413,9 +417,12 @@ LRESULT PreviewWindow::OnPaneMessage(Pane pane, HWND window, UINT message, WPARA
             const HGDIOBJ previous = ::SelectObject(buffer, bitmap);
             {
                 Gdiplus::Graphics graphics(buffer);
+                const auto scale = static_cast<Gdiplus::REAL>(PictureScale(window));
+                graphics.ScaleTransform(scale, scale);
+                const scene::Size size = SizeOf(window);
                 PaintPicture(graphics, PictureOf(pane),
-                             Gdiplus::RectF(0, 0, static_cast<Gdiplus::REAL>(client.right),
-                                            static_cast<Gdiplus::REAL>(client.bottom)),
+                             Gdiplus::RectF(0, 0, static_cast<Gdiplus::REAL>(size.width),
+                                            static_cast<Gdiplus::REAL>(size.height)),
                              *pictureFont_);
             }
             ::BitBlt(dc, 0, 0, client.right, client.bottom, buffer, 0, 0, SRCCOPY);
@@ -430,7 +437,11 @@ LRESULT PreviewWindow::OnPaneMessage(Pane pane, HWND window, UINT message, WPARA
         case WM_LBUTTONUP:
         case WM_LBUTTONDBLCLK:
         case WM_MOUSELEAVE:
-            if (pane == Pane::Top && OnTopViewMouse(message, wParam, PointOf(lParam))) return 0;
+            if (pane == Pane::Top && OnTopViewMouse(message, wParam,
+                                                    PicturePoint(window, {GET_X_LPARAM(lParam),
+                                                                          GET_Y_LPARAM(lParam)}))) {
+                return 0;
+            }
             break;
         default:
             break;

@@ -231,4 +231,25 @@ TEST(SideViewPicture, ALongProfileCostsAFewPointsPerColumn) {
     EXPECT_LE(picture.shapes.back().path.segments.size(), 4u * 600);
 }
 
+// The legend's keys never overlap one another, and the last ends inside the view, from the
+// preview's narrowest (400 pixels across, as at 144 dots per inch on a 1280-pixel screen, in
+// the pictures' own pixels) to its widest.
+TEST(LegendPicture, KeysApartAndInsideAtEveryWidth) {
+    EXPECT_EQ(scene::RoughTextWidth("原点 X0 Y0"), 70);
+    const scene::ToolpathScene built = SceneOf(kSquareReferenceProgram, 6);
+    for (const double width : {400.0, 443.0, 535.0, 784.0, 1400.0}) {
+        SCOPED_TRACE(width);
+        const scene::Picture picture = scene::LegendPicture(built, {width, 44});
+        std::vector<scene::Label> keys;
+        for (const scene::Label& label : picture.labels) {
+            if (label.at.y > 22) keys.push_back(label);  // the second row
+        }
+        ASSERT_EQ(keys.size(), 5u);
+        for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
+            EXPECT_LT(keys[i].at.x + scene::RoughTextWidth(keys[i].text), keys[i + 1].at.x - 30);
+        }
+        EXPECT_LE(keys.back().at.x + scene::RoughTextWidth(keys.back().text), width);
+    }
+}
+
 }  // namespace

@@ -7,8 +7,8 @@
 # save onto a read-only desktop reports "保存失败：" with the path and leaves the old file as it
 # was (skipped, and said so, where root has no mount namespace of its own to make the desktop
 # read-only); Esc ends the program with exit code 0. Then the form at 144 dots per inch: one
-# and a half times as large, every control inside the window.
-# Screenshots of the form, the message box and the name dialog are kept.
+# and a half times as large, every control inside the window, and its preview.
+# Screenshots of the form, the message box, the name dialog and the previews are kept.
 # Usage: window_end_to_end_test.sh WINE CONTOUR_GCODE_EXE WINDOW_PROBE_EXE ARTIFACT_DIR
 set -euo pipefail
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -62,6 +62,18 @@ await_program() {
 }
 # Prints the text of the message box.
 message() { probe text '信息：'; }
+# Waits until window $1 shows the path in the deepest cut's red: more than 500 pixels of it.
+await_red_path() {
+    local red=0
+    for _ in $(seq 100); do
+        import -window "$1" preview.png
+        red=$(convert preview.png -fill black +opaque 'rgb(204,31,31)' -fill white \
+            -opaque 'rgb(204,31,31)' -format '%[fx:int(mean*w*h)]' info:)
+        (( red > 500 )) && return 0
+        sleep 0.1
+    done
+    fail "the preview in window $1 shows $red pixels of the path's red"
+}
 
 # Enter in the empty form presses 按钮1, whose input check reports the missing length.
 xdotool key Return
@@ -90,16 +102,7 @@ shoot "$artifacts/windows_form.png"
 # part; F5 again, with the preview active, hides it.
 xdotool key F5
 preview=$(await_window '刀路预览')
-# Pixels of the deepest cut's colour in the preview, once it is painted.
-red=0
-for _ in $(seq 100); do
-    import -window "$preview" preview.png
-    red=$(convert preview.png -fill black +opaque 'rgb(204,31,31)' -fill white \
-        -opaque 'rgb(204,31,31)' -format '%[fx:int(mean*w*h)]' info:)
-    (( red > 500 )) && break
-    sleep 0.1
-done
-(( red > 500 )) || fail "the preview shows $red pixels of the path's red"
+await_red_path "$preview"
 shoot "$artifacts/windows_preview.png"
 xdotool key F5
 await_closed '刀路预览'
@@ -197,11 +200,25 @@ wait "$app" || status=$?
 "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f > /dev/null
 "$WINE" "$(dirname "$program")/contour-gcode-window.exe" &
 app=$!
-await_class contour-gcode-window > /dev/null
+window=$(await_class contour-gcode-window)
 fits=$(probe fits) || fail "at 144 dots per inch: $fits"
 read -r width height < <(tr x ' ' <<< "${fits%%$'\n'*}")
 (( width >= 936 && height >= 672 )) || fail "at 144 dots per inch the client area is ${width}x$height"
 shoot "$artifacts/windows_form_144dpi.png"
+# The preview too, for 100 x 60, depth 1 (the step, tool and corner proposed).
+probe type '100'
+xdotool key Tab
+probe type '60'
+xdotool key Tab
+probe type '1'
+xdotool key Return
+await_program empty.txt
+xdotool key F5
+await_red_path "$(await_window '刀路预览')"
+shoot "$artifacts/windows_preview_144dpi.png"
+xdotool key F5
+await_closed '刀路预览'
+await_focus "$window"
 xdotool key Escape
 wait "$app" || fail "at 144 dots per inch: exit code $?"
 echo "windows end-to-end: passed; screenshots in $artifacts/windows_*.png"
