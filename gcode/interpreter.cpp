@@ -235,13 +235,12 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
     if (const CodeEntry* change = block.In(G::ToolChange)) {
         setup.toolChanged = true;
         if (change->code == Code::ChangeTool) {
-            setup.toolInSpindle = setup.selectedTool;
+            setup.toolLoaded = setup.selectedTool;
             modal.spindle = Code::SpindleStop;
-        } else {
-            if (!block.Has('Q') || block.Value('Q') < 0 || !IsWhole(block.Value('Q'))) {
-                return Refused(K::BadNumber, "M61 要用 Q 给出刀号");
-            }
-            setup.toolInSpindle = static_cast<int>(block.Value('Q'));
+        } else if (!block.Has('Q') || block.Value('Q') < 0 || !IsWhole(block.Value('Q'))) {
+            // M61 only names the tool in the spindle: a G43 without H still takes the length
+            // of the tool the last M6 loaded, as the controller does.
+            return Refused(K::BadNumber, "M61 要用 Q 给出刀号");
         }
     }
     // 7. spindle on or off.
@@ -288,7 +287,7 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
     if (const CodeEntry* length = block.In(G::ToolLength)) {
         Point offset;
         if (length->code == Code::ToolLengthFromTable) {
-            double h = setup.toolInSpindle;
+            double h = setup.toolLoaded;
             if (block.Has('H')) {
                 h = block.Value('H');
                 if (h < 0 || !IsWhole(h)) return Refused(K::BadNumber, "H 要是刀号：0 或正整数");

@@ -79,7 +79,7 @@ class Interpreter {
         Point home;   // G28.1, machine mm
         Point home2;  // G30.1
         int selectedTool = 0;
-        int toolInSpindle = 0;
+        int toolLoaded = 0;  // by the last M6: the tool a G43 without H takes the length of
 
         Point Total() const;
     };

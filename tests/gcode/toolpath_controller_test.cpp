@@ -197,6 +197,7 @@ TEST(ToolpathAgainstController, TheLanguageOfCamSystemsAndOperators) {
         // Tool lengths from the controller's table and given.
         "G21 T1 M6\nG43 H1\nG0 X1\nG43.1 Z2\nG0 X2\nG49\nG0 X3\nT3 M6 G43\nG0 X4\nG49\n"
         "G0 X5\nT2 M6\nG43 H3 G0 X6\nG0 X7\nM2\n",
+        "G21 M61 Q2\nG43\nG0 X1\nT3 M6\nM61 Q1\nG43\nG0 X2\nG49\nG0 X3\nM2\n",
         // Canned cycles, both retract modes, repeats, incremental, continued lines.
         "G21 G0 Z5\nF100\nG81 X1 Y1 Z-2 R1\nX3\nG98 G82 X5 Z-2 R1 P0.5\nG99 X7\nG80\nM2\n",
         "G21 G0 Z0.5\nF100\nG98 G81 X1 Z-2 R1\nX2\nG0 Z1\nG99 G81 X1 Z-1 R0.1\nX2\nM2\n",
