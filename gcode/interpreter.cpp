@@ -190,11 +190,17 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
     if (block.Has('R') && !arc && !cycle && !onceIs(Code::SetOffsets)) {
         return Refused(K::UnknownWord, "R 只能用于圆弧 G02/G03 或固定循环");
     }
-    if (block.Has('P') && !arc && !cycle && !onceIs(Code::Dwell) && !onceIs(Code::SetOffsets) &&
-        !block.In(G::PathControl) && !block.In(G::Override)) {
-        return Refused(K::UnknownWord, "P 用不上：只用于 G4、G10、G64、圆弧圈数、固定循环");
+    const bool cycleTakesP = motion && (*motion == Code::DrillDwell || *motion == Code::Tap ||
+                                        *motion == Code::BoreSpindleStop ||
+                                        *motion == Code::BoreManual || *motion == Code::BoreDwell);
+    const bool cycleTakesQ =
+        motion && (*motion == Code::ChipBreakDrill || *motion == Code::PeckDrill);
+    if (block.Has('P') && !arc && !cycleTakesP && !onceIs(Code::Dwell) &&
+        !onceIs(Code::SetOffsets) && !block.In(G::PathControl) && !block.In(G::Override)) {
+        return Refused(K::UnknownWord,
+                       "P 用不上：只用于 G4、G10、G64、圆弧圈数、G82/G84/G86/G88/G89 的停留");
     }
-    if (block.Has('Q') && !cycle && !block.In(G::PathControl) &&
+    if (block.Has('Q') && !cycleTakesQ && !block.In(G::PathControl) &&
         !block.Holds(Code::SetTool, G::ToolChange)) {
         return Refused(K::UnknownWord, "Q 用不上：只用于 G73、G83、G64、M61");
     }
@@ -717,7 +723,7 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
                 break;
             case Code::Tap:
                 to(MoveKind::Feed, {x, y, bottom});
-                dwell(0);
+                dwell(p);
                 to(MoveKind::Feed, {x, y, clear});
                 break;
             case Code::Bore:

@@ -209,7 +209,7 @@ TEST(ToolpathAgainstController, TheLanguageOfCamSystemsAndOperators) {
         "G90 G80\nM2\n",
         "G20 G0 Z1\nF10\nG83 X1 Z-0.1 R0.1 Q0.05\nM2\n",
         "G21 G0 Z5\nS100 M3 F100\nG84 X1 Z-2 R1\nX1.5\nG85 X2 Z-2 R1\nG86 X3 Z-2 R1 P1\n"
-        "G89 X4 Z-2 R1 P0.5\nG98 G85 X5 Z-2 R1\nG85 X6 R2 Z-1\n"
+        "G89 X4 Z-2 R1 P0.5\nG98 G85 X5 Z-2 R1\nG85 X6 R2 Z-1\nG84 X7 Z-2 R1\n"
         "G80\nM2\n",
         // Back boring and boring with a stop, in both retract modes, repeated, incremental; a
         // tool change stops the spindle and M3 on its line starts it again.
@@ -261,6 +261,10 @@ TEST(ToolpathAgainstController, TheLanguageOfCamSystemsAndOperators) {
         "M3 F100 G87 X1 Z-2 R1 I1 J0",
         "M3 F100 G81 X1 Z-2 R1 I1",
         "M3 F100 G88 X1 Z-2 R1",
+        "M3 F100 G81 X1 Z-2 R1 P0.5",
+        "M3 F100 G85 X1 Z-2 R1 P0.5",
+        "M3 F100 G83 X1 Z-2 R1 Q0.5 P0.5",
+        "M3 F100 G82 X1 Z-2 R1 P0.5 Q0.5",
         "M72",
         "G1 X1 E1",
         "F100 G2 R5",

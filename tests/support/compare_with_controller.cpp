@@ -164,7 +164,8 @@ int main(int argc, char** argv) {
                 if (!clean) ++tally.otherProblems[Kind(reading.problems.front().message)];
                 verdict = "accepted, not plain";
             } else {
-                verdict = "refused";
+                // The reader stops at the same line, the moves before it alike, or not.
+                verdict = difference.empty() ? "refused, flagged alike" : "refused: " + difference;
             }
             if (list) std::cout << path.string() << "\t" << verdict << "\n";
         }
