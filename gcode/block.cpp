@@ -188,20 +188,19 @@ std::optional<LineProblem> ReadBlock(std::span<const Word> words, Block& block) 
             if (code->code == Code::Unsupported) {
                 return LineProblem{ProblemKind::Unsupported, code->unsupported};
             }
-            const auto group = static_cast<std::size_t>(code->group);
+            const CodeEntry* before = block.In(code->group);
             // G80 beside another motion code gives way to it, as on the controller.
-            if (code->group == ModalGroup::Motion && block.codes[group] != nullptr &&
-                (code->code == Code::CycleOff || block.codes[group]->code == Code::CycleOff)) {
-                if (code->code != Code::CycleOff) block.codes[group] = code;
+            if (code->group == ModalGroup::Motion && before != nullptr &&
+                (code->code == Code::CycleOff || before->code == Code::CycleOff)) {
+                if (code->code != Code::CycleOff) block.Set(*code);
                 continue;
             }
             // Codes without a modal group may stand together, unless they are the same.
-            if (block.codes[group] != nullptr &&
-                (code->group != ModalGroup::Other || block.codes[group] == code)) {
+            if (before != nullptr && (code->group != ModalGroup::Other || before == code)) {
                 return LineProblem{ProblemKind::RepeatedWord,
                                    "同一类的代码一行里出现两次：" + EchoWord(word.text)};
             }
-            if (code->group == ModalGroup::Other && block.codes[group] != nullptr) {
+            if (code->group == ModalGroup::Other && before != nullptr) {
                 // G4, G10, G28, G53 and G92 in one line: the controller takes two of them only
                 // when neither uses the axis words; this reader takes one.
                 return LineProblem{
@@ -211,7 +210,7 @@ std::optional<LineProblem> ReadBlock(std::span<const Word> words, Block& block) 
             if (word.letter == 'M' && ++mCodes > 5) {
                 return LineProblem{ProblemKind::RepeatedWord, "一行里的 M 代码太多"};
             }
-            block.codes[group] = code;
+            block.Set(*code);
             continue;
         }
         if (word.letter == 'U' || word.letter == 'V' || word.letter == 'W') {

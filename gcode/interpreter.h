@@ -63,7 +63,7 @@ class Interpreter {
         double cycleQ = 0;
         double cycleP = 0;
     };
-    // What few lines change: offsets, stored positions and tools.
+    // What few lines change: offsets, stored positions, tools and the modes kept by M70.
     struct Setup {
         std::array<Point, 9> coordinateSystems{};  // G54 to G59.3, machine mm
         std::size_t coordinateSystem = 0;
@@ -78,12 +78,12 @@ class Interpreter {
         Point home2;  // G30.1
         int selectedTool = 0;
         int toolInSpindle = 0;
+        std::optional<Modal> savedModes;  // by M70, for M72
 
         Point Total() const;
     };
 
-    std::optional<LineProblem> Run(const Block& block, std::size_t line, Modal& modal,
-                                   std::optional<Modal>& saved, Setup& setup,
+    std::optional<LineProblem> Run(const Block& block, std::size_t line, Modal& modal, Setup& setup,
                                    std::vector<Move>& moves) const;
     std::optional<LineProblem> Travel(const Block& block, std::size_t line, Modal& modal,
                                       const Setup& setup, std::vector<Move>& moves) const;
@@ -94,7 +94,6 @@ class Interpreter {
     std::span<const ToolLength> tools_;
     std::size_t moveBudget_;
     Modal modal_;
-    std::optional<Modal> saved_;  // by M70, for M72
     Setup setup_;
     bool ended_ = false;
 };
