@@ -81,8 +81,15 @@ class ProgramCursor {
     bool AtLineEnd() const { return significant_ == kLineEnd; }
     // The significant character at the cursor; only before the line's end.
     char Peek() const { return significant_; }
-    // Where that character stands in the text.
+    // Where that character stands in the text, and where the text ends.
     const char* Here() const { return at_; }
+    const char* End() const { return end_; }
+    // Moves to `to`, further on this line, when only plain characters and blanks, no comment,
+    // stand between.
+    void SkipTo(const char* to) {
+        at_ = to;
+        Settle();
+    }
     void Next() {
         ++at_;
         Settle();
@@ -183,6 +190,10 @@ class ProgramLexer {
     static constexpr std::size_t kMaxWords = 48;
 
     std::optional<LineProblem> ReadWords(std::size_t& count);
+    // The number after the letter at `word`, when it is a plain one (a sign, digits and a point,
+    // exact on the fast path) that the next word or the line's end follows; then the cursor
+    // moves there. Otherwise false, and the cursor stays.
+    bool ReadPlainNumber(const char* word, double& value, std::string_view& text);
 
     ProgramCursor cursor_;
     // Looked up once: asking for the rounding mode at every number costs a call each.
