@@ -99,8 +99,8 @@ Point FromPlane(PlanePoint point, double across, Plane plane) {
     return {point.first, point.second, across};
 }
 
-std::optional<PlanePoint> RadiusArcCentre(PlanePoint from, PlanePoint to, double r, bool clockwise,
-                                          double reach) {
+std::optional<PlanePoint> RadiusArcCentre(const PlanePoint& from, const PlanePoint& to, double r,
+                                          bool clockwise, double reach) {
     const double d1 = to.first - from.first;
     const double d2 = to.second - from.second;
     const double squared = d1 * d1 + d2 * d2;
@@ -117,8 +117,8 @@ std::optional<PlanePoint> RadiusArcCentre(PlanePoint from, PlanePoint to, double
                       (from.second + to.second) / 2 - along * d1};
 }
 
-double ArcSweep(PlanePoint from, PlanePoint to, PlanePoint centre, bool clockwise,
-                double millimetresPerUnit) {
+double ArcSweep(const PlanePoint& from, const PlanePoint& to, const PlanePoint& centre,
+                bool clockwise, double millimetresPerUnit) {
     const double samePoint = kSamePointTolerance * millimetresPerUnit;
     const double d1 = to.first - from.first;
     const double d2 = to.second - from.second;

@@ -105,7 +105,9 @@ std::optional<double> Interpreter::ToolLengthOf(int tool) const {
 
 std::optional<LineProblem> Interpreter::Execute(const Block& block, std::size_t line,
                                                 std::vector<Move>& moves) {
-    Modal modal = modal_;
+    // The line runs on the modes themselves; they are put back if it fails. (A copy taken
+    // here, long after the last line wrote them, costs less than one right after running.)
+    const Modal modesBefore = modal_;
     const std::size_t before = moves.size();
     // Few lines change the setup; those run on a copy of it, so that one that fails leaves it
     // as it was, and the others on the setup itself.
@@ -116,12 +118,13 @@ std::optional<LineProblem> Interpreter::Execute(const Block& block, std::size_t 
     std::optional<LineProblem> problem;
     if (setupChanges) {
         Setup setup = setup_;
-        problem = Run(block, line, modal, setup, moves);
+        problem = Run(block, line, modal_, setup, moves);
         if (!problem) setup_ = setup;
     } else {
-        problem = Run(block, line, modal, setup_, moves);
+        problem = Run(block, line, modal_, setup_, moves);
     }
     if (problem) {
+        modal_ = modesBefore;
         moves.resize(before);
         return problem;
     }
@@ -129,7 +132,6 @@ std::optional<LineProblem> Interpreter::Execute(const Block& block, std::size_t 
                     [](const Move& move) { return move.kind != MoveKind::Dwell; })) {
         setup_.toolOffsetOfPlace = setup_.toolOffset;
     }
-    modal_ = modal;
     if (block.Holds(Code::End, G::Stop)) ended_ = true;
     return std::nullopt;
 }
