@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <type_traits>
 
 #include "gcode/arc_geometry.h"
 
@@ -84,6 +85,16 @@ double Distance(PlanePoint a, PlanePoint b) {
     const double d2 = a.second - b.second;
     return std::sqrt(d1 * d1 + d2 * d2);
 }
+
+// What `make` returns, made right where emplace_back puts it: a move made aside and copied in
+// is read back before its parts are all written, which stalls the copy.
+template <typename Make>
+struct InPlace {
+    Make make;
+    operator std::invoke_result_t<Make&>() { return make(); }
+};
+template <typename Make>
+InPlace(Make) -> InPlace<Make>;
 
 bool IsWhole(double value) {
     return value == std::floor(value) && std::fabs(value) < 1e9;
@@ -455,7 +466,7 @@ std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t l
         modal.rotary[i] = to;
     }
 
-    // The move's parts, put together at the end: a Move built early and filled in would be
+    // The move's parts, put together at the end: a Move made early and filled in would be
     // cleared first, a measurable part of reading.
     MoveKind kind = MoveKind::Rapid;
     Plane plane = Plane::XY;
@@ -545,18 +556,20 @@ std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t l
             sweep += 2 * std::numbers::pi * (turns - 1);
         }
     }
-    Move move{.kind = kind,
-              .plane = plane,
-              .otherAxes = otherAxes,
-              .line = static_cast<std::uint32_t>(line),
-              .start = modal.at,
-              .end = end,
-              .centre = arcCentre,
-              .startRadius = startRadius,
-              .endRadius = endRadius,
-              .sweep = sweep,
-              .feedRate = 0,
-              .seconds = 0};
+    Move& move = moves.emplace_back(InPlace{[&] {
+        return Move{.kind = kind,
+                    .plane = plane,
+                    .otherAxes = otherAxes,
+                    .line = static_cast<std::uint32_t>(line),
+                    .start = modal.at,
+                    .end = end,
+                    .centre = arcCentre,
+                    .startRadius = startRadius,
+                    .endRadius = endRadius,
+                    .sweep = sweep,
+                    .feedRate = 0,
+                    .seconds = 0};
+    }});
     if (kind != MoveKind::Rapid) {
         switch (modal.feedMode) {
             case Code::InverseTime:
@@ -570,7 +583,6 @@ std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t l
         }
         if (!std::isfinite(move.feedRate)) return OutOfRange();
     }
-    moves.push_back(move);
     modal.at = end;
     return std::nullopt;
 }
