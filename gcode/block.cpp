@@ -1,5 +1,6 @@
 #include "gcode/block.h"
 
+#include <cmath>
 #include <string>
 
 namespace gcode {
@@ -151,11 +152,12 @@ constexpr auto kMIndex = IndexCodes('M');
 const CodeEntry* FindCode(char letter, double value) {
     if (!(value >= 0 && value < 100)) return nullptr;
     const double tenths = value * 10;
-    const auto whole = static_cast<std::size_t>(tenths + 0.5);
-    // The controller reads a code to a tenth, within a small tolerance.
-    if (tenths - static_cast<double>(whole) > 1e-4 || static_cast<double>(whole) - tenths > 1e-4)
-        return nullptr;
-    const std::uint8_t at = (letter == 'G' ? kGIndex : kMIndex)[whole];
+    // An int, not a size_t: converting to an unsigned type costs a branch on x86-64.
+    const int whole = static_cast<int>(tenths + 0.5);
+    // The controller reads a code to a tenth, within a small tolerance; just below 100 that
+    // tenth is 100 itself, beyond the table.
+    if (std::fabs(tenths - whole) > 1e-4 || whole >= static_cast<int>(kTenths)) return nullptr;
+    const std::uint8_t at = (letter == 'G' ? kGIndex : kMIndex)[static_cast<std::size_t>(whole)];
     return at == kNone ? nullptr : &kCodes[at];
 }
 
