@@ -70,6 +70,20 @@ struct DecimalDigits {
     }
 };
 
+// What a byte after a number's digits says of it: blanks may go on with it, a letter or the
+// line's end close it, anything else needs a closer look.
+enum class After : std::uint8_t { Other, Blank, End };
+constexpr std::array<After, 256> kAfterNumber = [] {
+    std::array<After, 256> after{};
+    for (const char c : {' ', '\t', '\r'}) after[static_cast<unsigned char>(c)] = After::Blank;
+    after['\n'] = After::End;
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        after[static_cast<unsigned char>(c)] = After::End;
+        after[static_cast<unsigned char>(c - 'A' + 'a')] = After::End;
+    }
+    return after;
+}();
+
 // Digits with at most one point, as a double rounded to nearest in every rounding mode.
 bool ReadLongDecimal(const std::string& digits, double& value) {
     const auto [end, error] =
@@ -176,9 +190,9 @@ bool ProgramLexer::ReadPlainNumber(const char* word, double& value, std::string_
     // Up to 15 digits, which the mantissa holds without overflow.
     const auto count = at - digits - (fraction >= 0 ? 1 : 0);
     if (count == 0 || count > 15) return false;
-    while (at != end && (*at == ' ' || *at == '\t' || *at == '\r')) ++at;
+    while (at != end && kAfterNumber[static_cast<unsigned char>(*at)] == After::Blank) ++at;
     // Anything but the next word or the line's end may belong to this number or spoil it.
-    if (at != end && *at != '\n' && !IsLetter(static_cast<char>(*at & ~0x20))) return false;
+    if (at != end && kAfterNumber[static_cast<unsigned char>(*at)] != After::End) return false;
     if (!ExactDecimal(mantissa, fraction, roundsToNearest_, value)) return false;
     if (negative) value = -value;
     text = std::string_view(word, static_cast<std::size_t>(numberEnd - word));
