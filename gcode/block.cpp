@@ -149,15 +149,23 @@ constexpr auto IndexCodes(char letter) {
 constexpr auto kGIndex = IndexCodes('G');
 constexpr auto kMIndex = IndexCodes('M');
 
-const CodeEntry* FindCode(char letter, double value) {
-    if (!(value >= 0 && value < 100)) return nullptr;
-    const double tenths = value * 10;
-    // An int, not a size_t: converting to an unsigned type costs a branch on x86-64.
-    const int whole = static_cast<int>(tenths + 0.5);
-    // The controller reads a code to a tenth, within a small tolerance; just below 100 that
-    // tenth is 100 itself, beyond the table.
-    if (std::fabs(tenths - whole) > 1e-4 || whole >= static_cast<int>(kTenths)) return nullptr;
-    const std::uint8_t at = (letter == 'G' ? kGIndex : kMIndex)[static_cast<std::size_t>(whole)];
+const CodeEntry* FindCode(const Word& word) {
+    int tenths = 0;
+    if (word.whole >= 0) {
+        if (word.whole >= static_cast<int>(kTenths / 10)) return nullptr;
+        tenths = word.whole * 10;
+    } else {
+        if (!(word.value >= 0 && word.value < 100)) return nullptr;
+        const double exact = word.value * 10;
+        tenths = static_cast<int>(exact + 0.5);
+        // The controller reads a code to a tenth, within a small tolerance; just below 100 that
+        // tenth is 100 itself, beyond the table.
+        if (std::fabs(exact - tenths) > 1e-4 || tenths >= static_cast<int>(kTenths)) {
+            return nullptr;
+        }
+    }
+    const std::uint8_t at =
+        (word.letter == 'G' ? kGIndex : kMIndex)[static_cast<std::size_t>(tenths)];
     return at == kNone ? nullptr : &kCodes[at];
 }
 
@@ -179,7 +187,7 @@ std::optional<LineProblem> ReadBlock(std::span<const Word> words, Block& block) 
     int mCodes = 0;
     for (const Word& word : words) {
         if (word.letter == 'G' || word.letter == 'M') {
-            const CodeEntry* code = FindCode(word.letter, word.value);
+            const CodeEntry* code = FindCode(word);
             if (code == nullptr) {
                 if (word.letter == 'M' && IsUserMCode(word.value)) {
                     return LineProblem{ProblemKind::Unsupported,

@@ -166,7 +166,7 @@ bool ProgramLexer::Next() {
     return true;
 }
 
-bool ProgramLexer::ReadPlainNumber(const char* word, double& value, std::string_view& text) {
+bool ProgramLexer::ReadPlainNumber(const char* start, Word& word) {
     if (cursor_.AtLineEnd()) return false;
     const char* at = cursor_.Here();
     const char* const end = cursor_.End();
@@ -193,9 +193,12 @@ bool ProgramLexer::ReadPlainNumber(const char* word, double& value, std::string_
     while (at != end && kAfterNumber[static_cast<unsigned char>(*at)] == After::Blank) ++at;
     // Anything but the next word or the line's end may belong to this number or spoil it.
     if (at != end && kAfterNumber[static_cast<unsigned char>(*at)] != After::End) return false;
-    if (!ExactDecimal(mantissa, fraction, roundsToNearest_, value)) return false;
-    if (negative) value = -value;
-    text = std::string_view(word, static_cast<std::size_t>(numberEnd - word));
+    if (!ExactDecimal(mantissa, fraction, roundsToNearest_, word.value)) return false;
+    if (negative) word.value = -word.value;
+    word.whole = !negative && fraction < 0 && mantissa <= INT32_MAX
+                     ? static_cast<std::int32_t>(mantissa)
+                     : -1;
+    word.text = std::string_view(start, static_cast<std::size_t>(numberEnd - start));
     cursor_.SkipTo(at);
     return true;
 }
@@ -221,9 +224,13 @@ std::optional<LineProblem> ProgramLexer::ReadWords(std::size_t& count) {
         if (programNumber) {
             return LineProblem{ProblemKind::Unsupported, "不支持：子程序和流程控制 o… sub/call/if"};
         }
-        double value = 0;
-        std::string_view text;
-        if (!ReadPlainNumber(start, value, text)) {
+        // Read into the place after the words so far, and counted there if it is a word.
+        Word& word = words_[count];
+        word.letter = letter;
+        if (!ReadPlainNumber(start, word)) {
+            word.whole = -1;
+            double& value = word.value;
+            std::string_view& text = word.text;
             const char* end = start + 1;  // of the word in the text
             bool negative = false;
             if (!cursor_.AtLineEnd() && (cursor_.Peek() == '+' || cursor_.Peek() == '-')) {
@@ -260,14 +267,14 @@ std::optional<LineProblem> ProgramLexer::ReadWords(std::size_t& count) {
                 if (index != 0) return LineProblem{ProblemKind::UnknownWord, "行号只能在行首"};
                 continue;
             case 'O':
-                if (index != 0) return Unknown(text);
+                if (index != 0) return Unknown(word.text);
                 programNumber = true;
                 continue;
             default:
                 break;
         }
         if (count == kMaxWords) return LineProblem{ProblemKind::RepeatedWord, "一行里的字太多"};
-        words_[count++] = {letter, value, text};
+        ++count;
     }
     return std::nullopt;
 }
