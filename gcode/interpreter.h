@@ -52,7 +52,8 @@ class Interpreter {
         Code feedMode = Code::UnitsPerMinute;
         double feedRate = 0;  // mm/min; in inverse time mode, 1/min as written
         double spindleSpeed = 0;
-        bool returnToR = true;  // G99, else G98
+        Code spindle = Code::SpindleStop;  // or turning: M3, M4
+        bool returnToR = true;             // G99, else G98
         // A canned cycle's words, which later lines of the same cycle keep, and the height the
         // first cycle since the last other motion began at.
         bool cycleStarted = false;
@@ -62,6 +63,7 @@ class Interpreter {
         double cycleZ = 0;
         double cycleQ = 0;
         double cycleP = 0;
+        Point cycleOffset;  // G87: I J across to pass the bore, K the top of the back bore
     };
     // What few lines change: offsets, stored positions, tools and the modes kept by M70.
     struct Setup {

@@ -285,7 +285,9 @@ std::string FirstDifference(std::string_view program, const gcode::Toolpath& rea
                    LineText(program, reading.moves[i].line) + "\": " + why;
         }
     }
-    if (compared != run.moves.size()) {
+    // The controller may stop a line part of the way, a canned cycle at its first hole; the
+    // reader skips a refused line whole.
+    if (run.exitCode == 0 ? compared != run.moves.size() : compared > run.moves.size()) {
         return std::to_string(compared) + " moves, the controller " +
                std::to_string(run.moves.size());
     }
