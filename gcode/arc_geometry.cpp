@@ -99,24 +99,26 @@ Point FromPlane(PlanePoint point, double across, Plane plane) {
     return {point.first, point.second, across};
 }
 
-std::optional<PlanePoint> RadiusArcCentre(PlanePoint from, PlanePoint to, double r, bool clockwise,
-                                          double reach) {
+std::optional<PlanePoint> RadiusArcCentre(const PlanePoint& from, const PlanePoint& to, double r,
+                                          bool clockwise, double reach) {
     const double d1 = to.first - from.first;
     const double d2 = to.second - from.second;
-    const double chord = std::sqrt(d1 * d1 + d2 * d2);
-    const double half = chord / 2;
+    const double squared = d1 * d1 + d2 * d2;
+    const double chord = std::sqrt(squared);
     const double radius = std::fabs(r);
-    if (half - radius > reach) return std::nullopt;
-    const double offset = half < radius ? std::sqrt(radius * radius - half * half) : 0.0;
-    // The unit normal to the chord on the right of the travel, where a clockwise arc of positive
-    // r has its centre.
-    const double side = clockwise == (r > 0) ? 1.0 : -1.0;
-    return PlanePoint{(from.first + to.first) / 2 + side * offset * d2 / chord,
-                      (from.second + to.second) / 2 - side * offset * d1 / chord};
+    if (chord / 2 - radius > reach) return std::nullopt;
+    // From the squared chord, not the chord, so that the two roots do not wait on each other;
+    // none when the radius falls short of half the chord.
+    const double offset = std::sqrt(std::max(radius * radius - squared / 4, 0.0));
+    // Along the unit normal to the chord on the right of the travel, where a clockwise arc of
+    // positive r has its centre.
+    const double along = (clockwise == (r > 0) ? offset : -offset) / chord;
+    return PlanePoint{(from.first + to.first) / 2 + along * d2,
+                      (from.second + to.second) / 2 - along * d1};
 }
 
-double ArcSweep(PlanePoint from, PlanePoint to, PlanePoint centre, bool clockwise,
-                double millimetresPerUnit) {
+double ArcSweep(const PlanePoint& from, const PlanePoint& to, const PlanePoint& centre,
+                bool clockwise, double millimetresPerUnit) {
     const double samePoint = kSamePointTolerance * millimetresPerUnit;
     const double d1 = to.first - from.first;
     const double d2 = to.second - from.second;

@@ -37,14 +37,14 @@ Point FromPlane(PlanePoint point, double across, Plane plane);
 // bisector of the chord, on the side that makes a positive r turn at most half a circle and a
 // negative one at least half. None when |r| falls short of half the chord by more than `reach`;
 // within that it makes a half circle.
-std::optional<PlanePoint> RadiusArcCentre(PlanePoint from, PlanePoint to, double r, bool clockwise,
-                                          double reach);
+std::optional<PlanePoint> RadiusArcCentre(const PlanePoint& from, const PlanePoint& to, double r,
+                                          bool clockwise, double reach);
 
 // How far an arc from `from` to `to` about `centre` turns in its direction, in (0, 2π], as the
 // controller decides it; `millimetresPerUnit` is the program's unit, which its tolerance of
 // 1e-8 units is measured in.
-double ArcSweep(PlanePoint from, PlanePoint to, PlanePoint centre, bool clockwise,
-                double millimetresPerUnit);
+double ArcSweep(const PlanePoint& from, const PlanePoint& to, const PlanePoint& centre,
+                bool clockwise, double millimetresPerUnit);
 
 // The angle of an arc's start seen from its centre.
 double StartAngle(const Move& arc);

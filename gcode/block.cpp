@@ -1,5 +1,6 @@
 #include "gcode/block.h"
 
+#include <cmath>
 #include <string>
 
 namespace gcode {
@@ -148,14 +149,23 @@ constexpr auto IndexCodes(char letter) {
 constexpr auto kGIndex = IndexCodes('G');
 constexpr auto kMIndex = IndexCodes('M');
 
-const CodeEntry* FindCode(char letter, double value) {
-    if (!(value >= 0 && value < 100)) return nullptr;
-    const double tenths = value * 10;
-    const auto whole = static_cast<std::size_t>(tenths + 0.5);
-    // The controller reads a code to a tenth, within a small tolerance.
-    if (tenths - static_cast<double>(whole) > 1e-4 || static_cast<double>(whole) - tenths > 1e-4)
-        return nullptr;
-    const std::uint8_t at = (letter == 'G' ? kGIndex : kMIndex)[whole];
+const CodeEntry* FindCode(const Word& word) {
+    int tenths = 0;
+    if (word.whole >= 0) {
+        if (word.whole >= static_cast<int>(kTenths / 10)) return nullptr;
+        tenths = word.whole * 10;
+    } else {
+        if (!(word.value >= 0 && word.value < 100)) return nullptr;
+        const double exact = word.value * 10;
+        tenths = static_cast<int>(exact + 0.5);
+        // The controller reads a code to a tenth, within a small tolerance; just below 100 that
+        // tenth is 100 itself, beyond the table.
+        if (std::fabs(exact - tenths) > 1e-4 || tenths >= static_cast<int>(kTenths)) {
+            return nullptr;
+        }
+    }
+    const std::uint8_t at =
+        (word.letter == 'G' ? kGIndex : kMIndex)[static_cast<std::size_t>(tenths)];
     return at == kNone ? nullptr : &kCodes[at];
 }
 
@@ -177,7 +187,7 @@ std::optional<LineProblem> ReadBlock(std::span<const Word> words, Block& block) 
     int mCodes = 0;
     for (const Word& word : words) {
         if (word.letter == 'G' || word.letter == 'M') {
-            const CodeEntry* code = FindCode(word.letter, word.value);
+            const CodeEntry* code = FindCode(word);
             if (code == nullptr) {
                 if (word.letter == 'M' && IsUserMCode(word.value)) {
                     return LineProblem{ProblemKind::Unsupported,
@@ -188,20 +198,19 @@ std::optional<LineProblem> ReadBlock(std::span<const Word> words, Block& block) 
             if (code->code == Code::Unsupported) {
                 return LineProblem{ProblemKind::Unsupported, code->unsupported};
             }
-            const auto group = static_cast<std::size_t>(code->group);
+            const CodeEntry* before = block.In(code->group);
             // G80 beside another motion code gives way to it, as on the controller.
-            if (code->group == ModalGroup::Motion && block.codes[group] != nullptr &&
-                (code->code == Code::CycleOff || block.codes[group]->code == Code::CycleOff)) {
-                if (code->code != Code::CycleOff) block.codes[group] = code;
+            if (code->group == ModalGroup::Motion && before != nullptr &&
+                (code->code == Code::CycleOff || before->code == Code::CycleOff)) {
+                if (code->code != Code::CycleOff) block.Set(*code);
                 continue;
             }
             // Codes without a modal group may stand together, unless they are the same.
-            if (block.codes[group] != nullptr &&
-                (code->group != ModalGroup::Other || block.codes[group] == code)) {
+            if (before != nullptr && (code->group != ModalGroup::Other || before == code)) {
                 return LineProblem{ProblemKind::RepeatedWord,
                                    "同一类的代码一行里出现两次：" + EchoWord(word.text)};
             }
-            if (code->group == ModalGroup::Other && block.codes[group] != nullptr) {
+            if (code->group == ModalGroup::Other && before != nullptr) {
                 // G4, G10, G28, G53 and G92 in one line: the controller takes two of them only
                 // when neither uses the axis words; this reader takes one.
                 return LineProblem{
@@ -211,7 +220,7 @@ std::optional<LineProblem> ReadBlock(std::span<const Word> words, Block& block) 
             if (word.letter == 'M' && ++mCodes > 5) {
                 return LineProblem{ProblemKind::RepeatedWord, "一行里的 M 代码太多"};
             }
-            block.codes[group] = code;
+            block.Set(*code);
             continue;
         }
         if (word.letter == 'U' || word.letter == 'V' || word.letter == 'W') {

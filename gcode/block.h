@@ -130,7 +130,9 @@ struct Block {
     // left uninitialised, since clearing them for every line is a measurable part of reading.
     std::array<double, 26> values;
     std::uint32_t letters = 0;
-    std::array<const CodeEntry*, static_cast<std::size_t>(ModalGroup::kCount)> codes{};
+    // The code of each modal group, likewise set where `groups` has the group's bit.
+    std::array<const CodeEntry*, static_cast<std::size_t>(ModalGroup::kCount)> codes;
+    std::uint32_t groups = 0;
     std::span<const Word> words;
 
     bool Has(char letter) const { return (letters >> (letter - 'A') & 1) != 0; }
@@ -138,7 +140,15 @@ struct Block {
     double ValueOr(char letter, double otherwise) const {
         return Has(letter) ? Value(letter) : otherwise;
     }
-    const CodeEntry* In(ModalGroup group) const { return codes[static_cast<std::size_t>(group)]; }
+    const CodeEntry* In(ModalGroup group) const {
+        const auto at = static_cast<std::size_t>(group);
+        return (groups >> at & 1) != 0 ? codes[at] : nullptr;
+    }
+    void Set(const CodeEntry& code) {
+        const auto at = static_cast<std::size_t>(code.group);
+        groups |= 1u << at;
+        codes[at] = &code;
+    }
     bool Holds(Code code, ModalGroup group) const {
         const CodeEntry* entry = In(group);
         return entry != nullptr && entry->code == code;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <type_traits>
 
 #include "gcode/arc_geometry.h"
 
@@ -85,6 +86,16 @@ double Distance(PlanePoint a, PlanePoint b) {
     return std::sqrt(d1 * d1 + d2 * d2);
 }
 
+// What `make` returns, made right where emplace_back puts it: a move made aside and copied in
+// is read back before its parts are all written, which stalls the copy.
+template <typename Make>
+struct InPlace {
+    Make make;
+    operator std::invoke_result_t<Make&>() { return make(); }
+};
+template <typename Make>
+InPlace(Make) -> InPlace<Make>;
+
 bool IsWhole(double value) {
     return value == std::floor(value) && std::fabs(value) < 1e9;
 }
@@ -105,25 +116,26 @@ std::optional<double> Interpreter::ToolLengthOf(int tool) const {
 
 std::optional<LineProblem> Interpreter::Execute(const Block& block, std::size_t line,
                                                 std::vector<Move>& moves) {
-    Modal modal = modal_;
-    // Only a line with M70 to M72 looks at the kept modes.
-    const bool keepsModes = block.In(G::SavedState) != nullptr;
-    std::optional<Modal> saved;
-    if (keepsModes) saved = saved_;
+    // The line runs on the modes themselves; they are put back if it fails. (A copy taken
+    // here, long after the last line wrote them, costs less than one right after running.)
+    const Modal modesBefore = modal_;
     const std::size_t before = moves.size();
-    const bool setupChanges = setup_.toolChanged || block.In(G::Other) != nullptr ||
-                              block.In(G::ToolLength) != nullptr ||
-                              block.In(G::CoordinateSystem) != nullptr ||
-                              block.In(G::ToolChange) != nullptr || block.Has('T');
+    // Few lines change the setup; those run on a copy of it, so that one that fails leaves it
+    // as it was, and the others on the setup itself.
+    const bool setupChanges =
+        setup_.toolChanged || block.In(G::Other) != nullptr || block.In(G::ToolLength) != nullptr ||
+        block.In(G::CoordinateSystem) != nullptr || block.In(G::ToolChange) != nullptr ||
+        block.In(G::SavedState) != nullptr || block.Has('T');
     std::optional<LineProblem> problem;
     if (setupChanges) {
         Setup setup = setup_;
-        problem = Run(block, line, modal, saved, setup, moves);
+        problem = Run(block, line, modal_, setup, moves);
         if (!problem) setup_ = setup;
     } else {
-        problem = Run(block, line, modal, saved, setup_, moves);
+        problem = Run(block, line, modal_, setup_, moves);
     }
     if (problem) {
+        modal_ = modesBefore;
         moves.resize(before);
         return problem;
     }
@@ -131,15 +143,12 @@ std::optional<LineProblem> Interpreter::Execute(const Block& block, std::size_t 
                     [](const Move& move) { return move.kind != MoveKind::Dwell; })) {
         setup_.toolOffsetOfPlace = setup_.toolOffset;
     }
-    modal_ = modal;
-    if (keepsModes) saved_ = saved;
     if (block.Holds(Code::End, G::Stop)) ended_ = true;
     return std::nullopt;
 }
 
 std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line, Modal& modal,
-                                            std::optional<Modal>& saved, Setup& setup,
-                                            std::vector<Move>& moves) const {
+                                            Setup& setup, std::vector<Move>& moves) const {
     using K = ProblemKind;
     // After a tool change the controller takes the tool's place again from its last move.
     if (setup.toolChanged) {
@@ -254,13 +263,13 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
     // 9. modal state: M70 keeps the modes (not where the tool is), M72 brings them back.
     if (const CodeEntry* state = block.In(G::SavedState)) {
         if (state->code == Code::SaveState) {
-            saved = modal;
+            setup.savedModes = modal;
         } else if (state->code == Code::ForgetState) {
-            saved.reset();
-        } else if (!saved) {
+            setup.savedModes.reset();
+        } else if (!setup.savedModes) {
             return Refused(K::UnknownWord, "M72 前面没有用 M70 保存模态");
         } else {
-            Modal restored = *saved;
+            Modal restored = *setup.savedModes;
             restored.at = modal.at;
             restored.rotary = modal.rotary;
             restored.cycleStarted = false;
@@ -466,12 +475,14 @@ std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t l
         modal.rotary[i] = to;
     }
 
-    Move move;
-    move.kind = MoveKind::Rapid;
-    move.start = modal.at;
-    move.end = end;
-    move.otherAxes = otherAxes;
-    move.line = static_cast<std::uint32_t>(line);
+    // The move's parts, put together at the end: a Move made early and filled in would be
+    // cleared first, a measurable part of reading.
+    MoveKind kind = MoveKind::Rapid;
+    Plane plane = Plane::XY;
+    Point arcCentre;
+    double startRadius = 0;
+    double endRadius = 0;
+    double sweep = 0;
     if (motion != Code::Rapid) {
         if (modal.feedMode == Code::InverseTime && !block.Has('F')) {
             return Refused(K::FeedRateNotPositive, "反比时间进给 G93 的每个移动都要给 F");
@@ -480,12 +491,12 @@ std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t l
         if (modal.feedMode == Code::UnitsPerRevolution && modal.spindleSpeed <= 0) {
             return Refused(K::FeedRateNotPositive, "每转进给 G95 需要主轴转速 S");
         }
-        move.kind = MoveKind::Feed;
+        kind = MoveKind::Feed;
     }
     if (IsArc(motion)) {
         const bool clockwise = motion == Code::Clockwise;
-        move.kind = clockwise ? MoveKind::ArcClockwise : MoveKind::ArcCounterClockwise;
-        move.plane = modal.plane;
+        kind = clockwise ? MoveKind::ArcClockwise : MoveKind::ArcCounterClockwise;
+        plane = modal.plane;
         // The centre words of the plane, first and second axis, and the one across it.
         const char first = modal.plane == Plane::XY ? 'I' : modal.plane == Plane::ZX ? 'K' : 'J';
         const char second = modal.plane == Plane::XY ? 'J' : modal.plane == Plane::ZX ? 'I' : 'K';
@@ -527,35 +538,48 @@ std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t l
             centre = modal.arcCentreIncremental ? PlanePoint{from.first + i, from.second + j}
                                                 : PlanePoint{i, j};
         }
-        move.centre = FromPlane(centre, Across(modal.at, modal.plane), modal.plane);
-        move.startRadius = Distance(from, centre);
-        move.endRadius = Distance(to, centre);
-        if (!IsFinite(move.centre) || !std::isfinite(move.startRadius) ||
-            !std::isfinite(move.endRadius)) {
+        arcCentre = FromPlane(centre, Across(modal.at, modal.plane), modal.plane);
+        startRadius = Distance(from, centre);
+        endRadius = Distance(to, centre);
+        if (!IsFinite(arcCentre) || !std::isfinite(startRadius) || !std::isfinite(endRadius)) {
             return OutOfRange();
         }
         if (hasOffsets) {
-            if (move.startRadius < tolerance.radius || move.endRadius < tolerance.radius) {
+            if (startRadius < tolerance.radius || endRadius < tolerance.radius) {
                 return Refused(K::ArcUnreachable, "圆弧半径为零");
             }
-            const double difference = std::fabs(move.startRadius - move.endRadius);
-            const double relative = difference / std::max(move.startRadius, move.endRadius);
+            const double difference = std::fabs(startRadius - endRadius);
+            const double relative = difference / std::max(startRadius, endRadius);
             if (difference > 100 * tolerance.spiral ||
                 (relative > kSpiralRelativeTolerance && difference > tolerance.spiral)) {
                 return Refused(K::ArcUnreachable, "圆心到起点和到终点的距离不相等");
             }
         }
-        move.sweep = ArcSweep(from, to, centre, clockwise, unit);
+        sweep = ArcSweep(from, to, centre, clockwise, unit);
         if (block.Has('P')) {
             const double turns = block.Value('P');
             if (turns < 1 || !IsWhole(turns)) {
                 return Refused(K::BadNumber, "圆弧的圈数 P 要是正整数");
             }
             if (turns > kMaxTurns) return Refused(K::Unsupported, "圆弧的圈数 P 太多，最多 1000");
-            move.sweep += 2 * std::numbers::pi * (turns - 1);
+            sweep += 2 * std::numbers::pi * (turns - 1);
         }
     }
-    if (move.kind != MoveKind::Rapid) {
+    Move& move = moves.emplace_back(InPlace{[&] {
+        return Move{.kind = kind,
+                    .plane = plane,
+                    .otherAxes = otherAxes,
+                    .line = static_cast<std::uint32_t>(line),
+                    .start = modal.at,
+                    .end = end,
+                    .centre = arcCentre,
+                    .startRadius = startRadius,
+                    .endRadius = endRadius,
+                    .sweep = sweep,
+                    .feedRate = 0,
+                    .seconds = 0};
+    }});
+    if (kind != MoveKind::Rapid) {
         switch (modal.feedMode) {
             case Code::InverseTime:
                 move.feedRate = MoveLength(move) * modal.feedRate;
@@ -568,7 +592,6 @@ std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t l
         }
         if (!std::isfinite(move.feedRate)) return OutOfRange();
     }
-    moves.push_back(move);
     modal.at = end;
     return std::nullopt;
 }

@@ -65,7 +65,7 @@ class Interpreter {
         double cycleP = 0;
         Point cycleOffset;  // G87: I J across to pass the bore, K the top of the back bore
     };
-    // What few lines change: offsets, stored positions and tools.
+    // What few lines change: offsets, stored positions, tools and the modes kept by M70.
     struct Setup {
         std::array<Point, 9> coordinateSystems{};  // G54 to G59.3, machine mm
         std::size_t coordinateSystem = 0;
@@ -80,12 +80,12 @@ class Interpreter {
         Point home2;  // G30.1
         int selectedTool = 0;
         int toolLoaded = 0;  // by the last M6: the tool a G43 without H takes the length of
+        std::optional<Modal> savedModes;  // by M70, for M72
 
         Point Total() const;
     };
 
-    std::optional<LineProblem> Run(const Block& block, std::size_t line, Modal& modal,
-                                   std::optional<Modal>& saved, Setup& setup,
+    std::optional<LineProblem> Run(const Block& block, std::size_t line, Modal& modal, Setup& setup,
                                    std::vector<Move>& moves) const;
     std::optional<LineProblem> Travel(const Block& block, std::size_t line, Modal& modal,
                                       const Setup& setup, std::vector<Move>& moves) const;
@@ -96,7 +96,6 @@ class Interpreter {
     std::span<const ToolLength> tools_;
     std::size_t moveBudget_;
     Modal modal_;
-    std::optional<Modal> saved_;  // by M70, for M72
     Setup setup_;
     bool ended_ = false;
 };

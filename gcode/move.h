@@ -23,12 +23,12 @@ struct Box {
 };
 
 // A dwell stays where the tool is for a time; it has no length.
-enum class MoveKind { Rapid, Feed, ArcClockwise, ArcCounterClockwise, Dwell };
+enum class MoveKind : std::uint8_t { Rapid, Feed, ArcClockwise, ArcCounterClockwise, Dwell };
 
 // The plane an arc turns in, named by its two axes in the order that makes a right-handed
 // turn from the first towards the second counter-clockwise (G17 XY, G18 ZX, G19 YZ); the third
 // axis, across the plane, changes evenly along the arc and makes a helix.
-enum class Plane { XY, ZX, YZ };
+enum class Plane : std::uint8_t { XY, ZX, YZ };
 
 struct Move {
     MoveKind kind = MoveKind::Rapid;

@@ -28,10 +28,22 @@ std::string Compacted(std::string_view text) {
     return compact;
 }
 
-// The digits of a number, with at most one point, taken as they come. Short numbers, which is
-// what programs hold, have an exact fast path: an integer below 2^53 divided by a power of ten
-// that a double holds exactly rounds correctly in one division, when the caller's mode rounds
-// to nearest.
+// Short numbers, which is what programs hold, have an exact fast path: an integer below 2^53
+// divided by a power of ten that a double holds exactly rounds correctly in one division, when
+// the caller's mode rounds to nearest (`nearest`). False where that path is not exact.
+bool ExactDecimal(std::uint64_t mantissa, int fraction, bool nearest, double& value) {
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (mantissa >= std::uint64_t{1} << 53 || fraction > 22) return false;
+    if (fraction > 0 && !nearest) return false;
+    value = static_cast<double>(mantissa);
+    // Whole numbers, most words of a program, need no division (by 1, which changes nothing).
+    if (fraction > 0) value /= kPowersOfTen[fraction];
+    return true;
+}
+
+// The digits of a number, with at most one point, taken as they come.
 struct DecimalDigits {
     std::uint64_t mantissa = 0;
     int fraction = -1;    // digits after the point; -1 before it
@@ -53,20 +65,24 @@ struct DecimalDigits {
     }
 
     // The value rounded to nearest, when the fast path is exact for it.
-    // `nearest`: the caller's floating-point mode rounds to nearest, which the division needs.
     bool ExactValue(bool nearest, double& value) const {
-        static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-        if (significant > 15 || fraction > 22) return false;
-        if (fraction > 0 && !nearest) return false;
-        value = static_cast<double>(mantissa);
-        // Whole numbers, most words of a program, need no division (by 1, which changes
-        // nothing).
-        if (fraction > 0) value /= kPowersOfTen[fraction];
-        return true;
+        return significant <= 15 && ExactDecimal(mantissa, fraction, nearest, value);
     }
 };
+
+// What a byte after a number's digits says of it: blanks may go on with it, a letter or the
+// line's end close it, anything else needs a closer look.
+enum class After : std::uint8_t { Other, Blank, End };
+constexpr std::array<After, 256> kAfterNumber = [] {
+    std::array<After, 256> after{};
+    for (const char c : {' ', '\t', '\r'}) after[static_cast<unsigned char>(c)] = After::Blank;
+    after['\n'] = After::End;
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        after[static_cast<unsigned char>(c)] = After::End;
+        after[static_cast<unsigned char>(c - 'A' + 'a')] = After::End;
+    }
+    return after;
+}();
 
 // Digits with at most one point, as a double rounded to nearest in every rounding mode.
 bool ReadLongDecimal(const std::string& digits, double& value) {
@@ -150,6 +166,43 @@ bool ProgramLexer::Next() {
     return true;
 }
 
+bool ProgramLexer::ReadPlainNumber(const char* start, Word& word) {
+    if (cursor_.AtLineEnd()) return false;
+    const char* at = cursor_.Here();
+    const char* const end = cursor_.End();
+    const bool negative = *at == '-';
+    if (*at == '-' || *at == '+') ++at;
+    const char* const digits = at;
+    std::uint64_t mantissa = 0;
+    const auto take = [&] {
+        for (; at != end && IsDigit(*at); ++at) {
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*at - '0');
+        }
+    };
+    take();
+    int fraction = -1;
+    if (at != end && *at == '.') {
+        const char* const point = ++at;
+        take();
+        fraction = static_cast<int>(at - point);
+    }
+    const char* const numberEnd = at;
+    // Up to 15 digits, which the mantissa holds without overflow.
+    const auto count = at - digits - (fraction >= 0 ? 1 : 0);
+    if (count == 0 || count > 15) return false;
+    while (at != end && kAfterNumber[static_cast<unsigned char>(*at)] == After::Blank) ++at;
+    // Anything but the next word or the line's end may belong to this number or spoil it.
+    if (at != end && kAfterNumber[static_cast<unsigned char>(*at)] != After::End) return false;
+    if (!ExactDecimal(mantissa, fraction, roundsToNearest_, word.value)) return false;
+    if (negative) word.value = -word.value;
+    word.whole = !negative && fraction < 0 && mantissa <= INT32_MAX
+                     ? static_cast<std::int32_t>(mantissa)
+                     : -1;
+    word.text = std::string_view(start, static_cast<std::size_t>(numberEnd - start));
+    cursor_.SkipTo(at);
+    return true;
+}
+
 std::optional<LineProblem> ProgramLexer::ReadWords(std::size_t& count) {
     if (cursor_.Peek() == '/') cursor_.Next();  // block delete, which is off
     bool programNumber = false;
@@ -171,50 +224,57 @@ std::optional<LineProblem> ProgramLexer::ReadWords(std::size_t& count) {
         if (programNumber) {
             return LineProblem{ProblemKind::Unsupported, "不支持：子程序和流程控制 o… sub/call/if"};
         }
-        const char* end = start + 1;  // of the word in the text
-        bool negative = false;
-        if (!cursor_.AtLineEnd() && (cursor_.Peek() == '+' || cursor_.Peek() == '-')) {
-            negative = cursor_.Peek() == '-';
-            end = cursor_.Here() + 1;
-            cursor_.Next();
-        }
-        const char* const digitsStart = cursor_.Here();
-        DecimalDigits number;
-        for (; !cursor_.AtLineEnd() && (IsDigit(cursor_.Peek()) || cursor_.Peek() == '.');
-             cursor_.Next()) {
-            number.Add(cursor_.Peek());
-            end = cursor_.Here() + 1;
-        }
-        const std::string_view text(start, static_cast<std::size_t>(end - start));
-        if (number.digits == 0 || number.points > 1) {
-            if (number.digits == 0 && !cursor_.AtLineEnd()) {
-                if (auto unsupported = Unsupported(cursor_.Peek())) return unsupported;
+        // Read into the place after the words so far, and counted there if it is a word.
+        Word& word = words_[count];
+        word.letter = letter;
+        if (!ReadPlainNumber(start, word)) {
+            word.whole = -1;
+            double& value = word.value;
+            std::string_view& text = word.text;
+            const char* end = start + 1;  // of the word in the text
+            bool negative = false;
+            if (!cursor_.AtLineEnd() && (cursor_.Peek() == '+' || cursor_.Peek() == '-')) {
+                negative = cursor_.Peek() == '-';
+                end = cursor_.Here() + 1;
+                cursor_.Next();
             }
-            return LineProblem{ProblemKind::BadNumber,
-                               end == start + 1 ? std::string(1, letter) + " 后面没有数字"
-                                                : "读不出的数字 " + EchoWord(text)};
+            const char* const digitsStart = cursor_.Here();
+            DecimalDigits number;
+            for (; !cursor_.AtLineEnd() && (IsDigit(cursor_.Peek()) || cursor_.Peek() == '.');
+                 cursor_.Next()) {
+                number.Add(cursor_.Peek());
+                end = cursor_.Here() + 1;
+            }
+            text = std::string_view(start, static_cast<std::size_t>(end - start));
+            if (number.digits == 0 || number.points > 1) {
+                if (number.digits == 0 && !cursor_.AtLineEnd()) {
+                    if (auto unsupported = Unsupported(cursor_.Peek())) return unsupported;
+                }
+                return LineProblem{ProblemKind::BadNumber,
+                                   end == start + 1 ? std::string(1, letter) + " 后面没有数字"
+                                                    : "读不出的数字 " + EchoWord(text)};
+            }
+            if (!number.ExactValue(roundsToNearest_, value) &&
+                !ReadLongDecimal(Compacted(std::string_view(
+                                     digitsStart, static_cast<std::size_t>(end - digitsStart))),
+                                 value)) {
+                return LineProblem{ProblemKind::BadNumber, "读不出的数字 " + EchoWord(text)};
+            }
+            if (negative) value = -value;
         }
-        double value = 0;
-        if (!number.ExactValue(roundsToNearest_, value) &&
-            !ReadLongDecimal(Compacted(std::string_view(
-                                 digitsStart, static_cast<std::size_t>(end - digitsStart))),
-                             value)) {
-            return LineProblem{ProblemKind::BadNumber, "读不出的数字 " + EchoWord(text)};
-        }
-        if (negative) value = -value;
         switch (letter) {
             case 'N':
                 if (index != 0) return LineProblem{ProblemKind::UnknownWord, "行号只能在行首"};
                 continue;
             case 'O':
-                if (index != 0) return Unknown(text);
+                if (index != 0) return Unknown(word.text);
                 programNumber = true;
                 continue;
             default:
                 break;
         }
         if (count == kMaxWords) return LineProblem{ProblemKind::RepeatedWord, "一行里的字太多"};
-        words_[count++] = {letter, value, text};
+        ++count;
     }
     return std::nullopt;
 }

@@ -18,6 +18,7 @@
 #include <array>
 #include <cfenv>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,6 +36,9 @@ struct LineProblem {
 // A letter with its number. `text` is the word as written, blanks included, for messages.
 struct Word {
     char letter = 0;
+    // The number again when it is written as digits alone and is below 2^31, as codes are
+    // written, so that they are looked up without arithmetic on doubles; -1 otherwise.
+    std::int32_t whole = -1;
     double value = 0;
     std::string_view text;
 };
@@ -81,8 +85,15 @@ class ProgramCursor {
     bool AtLineEnd() const { return significant_ == kLineEnd; }
     // The significant character at the cursor; only before the line's end.
     char Peek() const { return significant_; }
-    // Where that character stands in the text.
+    // Where that character stands in the text, and where the text ends.
     const char* Here() const { return at_; }
+    const char* End() const { return end_; }
+    // Moves to `to`, further on this line, when only plain characters and blanks, no comment,
+    // stand between.
+    void SkipTo(const char* to) {
+        at_ = to;
+        Settle();
+    }
     void Next() {
         ++at_;
         Settle();
@@ -183,12 +194,16 @@ class ProgramLexer {
     static constexpr std::size_t kMaxWords = 48;
 
     std::optional<LineProblem> ReadWords(std::size_t& count);
+    // The number after the letter at `start`, when it is a plain one (a sign, digits and a point,
+    // exact on the fast path) that the next word or the line's end follows; then the cursor
+    // moves there. Otherwise false, and the cursor stays.
+    bool ReadPlainNumber(const char* start, Word& word);
 
     ProgramCursor cursor_;
     // Looked up once: asking for the rounding mode at every number costs a call each.
     bool roundsToNearest_;
     LexedLine line_;
-    std::array<Word, kMaxWords> words_;
+    std::array<Word, kMaxWords + 1> words_;  // and room for one more, read before it counts
 };
 
 }  // namespace gcode

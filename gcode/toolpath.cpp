@@ -10,7 +10,7 @@ namespace gcode {
 
 namespace {
 
-// The most moves ReadToolpath makes room for before it reads, about 15 MB: more than the longest
+// The most moves ReadToolpath makes room for before it reads, about 14 MB: more than the longest
 // program the generator writes holds (about 90,000).
 constexpr std::size_t kReservedMoves = 120'000;
 

@@ -114,6 +114,8 @@ TEST(ReadBlock, CodesAsTheControllerGroupsThem) {
         {"G4 P1 G4 P2", "同一类的代码一行里出现两次：G4"},
         {"G28 G92 X0", "一行里只能有一个 G4/G10/G28/G30/G53/G92：G92"},
         {"G1.5 X1", "不认识的代码 G1.5"},
+        {"G1.000001 X1", ""},  // a code is read to a tenth, within a tolerance
+        {"G99.999995 X1", "不认识的代码 G99.999995"},  // G100, past the last code
         {"M150", "不支持：自定义 M 代码 M150"},
         {"G38.2 Z-1", "需要机床：探测 G38.2–G38.5"},
         {"G0 U1", "需要机床：U V W 轴"},
