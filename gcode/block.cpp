@@ -218,13 +218,14 @@ std::optional<LineProblem> ReadBlock(std::span<const Word> words, Block& block) 
             // The controller's interpreter, set up without a machine, has no such axes.
             return LineProblem{ProblemKind::Unsupported, "需要机床：U V W 轴"};
         }
-        const std::uint32_t bit = 1u << (word.letter - 'A');
-        if ((block.letters & bit) != 0) {
+        const std::uint32_t bit = 1u << LetterSlot(word.letter);
+        // The controller takes the last of several @ or ^.
+        if ((block.letters & bit) != 0 && word.letter != '@' && word.letter != '^') {
             return LineProblem{ProblemKind::RepeatedWord,
                                std::string("一行里有两个 ") + word.letter};
         }
         block.letters |= bit;
-        block.values[static_cast<std::size_t>(word.letter - 'A')] = word.value;
+        block.values[LetterSlot(word.letter)] = word.value;
     }
     return std::nullopt;
 }

@@ -125,16 +125,21 @@ struct CodeEntry {
     const char* unsupported = nullptr;  // for Code::Unsupported: what to tell the operator
 };
 
+// Where a letter's value is kept in a block: A to Z, then the polar distance @ and angle ^.
+constexpr std::size_t LetterSlot(char letter) {
+    return letter == '@' ? 26 : letter == '^' ? 27 : static_cast<std::size_t>(letter - 'A');
+}
+
 struct Block {
-    // Values by letter, A to Z; set where `letters` has the letter's bit, read only there, and
-    // left uninitialised, since clearing them for every line is a measurable part of reading.
-    std::array<double, 26> values;
+    // Values by letter (LetterSlot); set where `letters` has the letter's bit, read only there,
+    // and left uninitialised, since clearing them for every line is a measurable part of reading.
+    std::array<double, 28> values;
     std::uint32_t letters = 0;
     std::array<const CodeEntry*, static_cast<std::size_t>(ModalGroup::kCount)> codes{};
     std::span<const Word> words;
 
-    bool Has(char letter) const { return (letters >> (letter - 'A') & 1) != 0; }
-    double Value(char letter) const { return values[static_cast<std::size_t>(letter - 'A')]; }
+    bool Has(char letter) const { return (letters >> LetterSlot(letter) & 1) != 0; }
+    double Value(char letter) const { return values[LetterSlot(letter)]; }
     double ValueOr(char letter, double otherwise) const {
         return Has(letter) ? Value(letter) : otherwise;
     }

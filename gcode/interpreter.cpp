@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gcode/arc_geometry.h"
+#include "gcode/polar_coordinates.h"
 
 namespace gcode {
 
@@ -66,9 +67,20 @@ bool IsArc(Code code) {
     return code == Code::Clockwise || code == Code::CounterClockwise;
 }
 
+bool HasPolarWords(const Block& block) {
+    return block.Has('@') || block.Has('^');
+}
+
 bool HasAxisWords(const Block& block) {
     return std::any_of(std::begin(kAxisLetters), std::end(kAxisLetters),
                        [&](char letter) { return block.Has(letter); });
+}
+
+PolarWords PolarWordsOf(const Block& block) {
+    PolarWords words;
+    if (block.Has('@')) words.distance = block.Value('@');
+    if (block.Has('^')) words.angle = block.Value('^');
+    return words;
 }
 
 std::string Number(double value) {
@@ -149,7 +161,7 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
     }
     const CodeEntry* motionCode = block.In(G::Motion);
     const CodeEntry* once = block.In(G::Other);
-    const bool axes = HasAxisWords(block);
+    const bool axes = HasAxisWords(block) || HasPolarWords(block);
     const bool onceTakesAxes =
         (once != nullptr && (once->code == Code::SetOffsets || once->code == Code::Home ||
                              once->code == Code::Home2 || once->code == Code::AxisOffsets)) ||
@@ -158,6 +170,19 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
         return Refused(K::RepeatedWord, "移动代码和 " +
                                             CodeName(*(once ? once : block.In(G::ToolLength))) +
                                             " 不能在同一行使用坐标");
+    }
+    if (HasPolarWords(block)) {
+        if (block.Has('X') || block.Has('Y')) {
+            return Refused(K::RepeatedWord, "极坐标 @ ^ 不能和 X、Y 一起用");
+        }
+        if (onceTakesAxes) return Refused(K::UnknownWord, "极坐标 @ ^ 只能用于移动");
+        // The plane in force before this line's G17 to G19.
+        if (modal.plane != Plane::XY) {
+            return Refused(K::UnknownWord, "极坐标 @ ^ 只能用在 XY 平面 G17");
+        }
+        if (block.Holds(Code::Machine, G::Other)) {
+            return Refused(K::UnknownWord, "G53 不能用极坐标 @ ^");
+        }
     }
     // The motion this block makes, if any: its own code, or the one in force when it has axis
     // words that nothing else takes.
@@ -445,6 +470,13 @@ std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t l
     axis('X', end.x, offsets.x);
     axis('Y', end.y, offsets.y);
     axis('Z', end.z, offsets.z);
+    if (HasPolarWords(block)) {
+        const PolarEnd polar =
+            PolarEndPoint({end.x, end.y}, PolarWordsOf(block), modal.incremental, unit);
+        if (polar.problem != nullptr) return Refused(K::MissingEndPoint, polar.problem);
+        end.x = polar.point.first;
+        end.y = polar.point.second;
+    }
     if (!IsFinite(end)) return OutOfRange();
     bool otherAxes = false;
     for (std::size_t i = 0; i < 3; ++i) {
@@ -493,7 +525,8 @@ std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t l
         // An R arc needs an end in its plane; an I J K arc without one is a full circle.
         static constexpr const char* kPlaneAxes[] = {"XY", "ZX", "YZ"};
         const char* planeAxes = kPlaneAxes[static_cast<int>(modal.plane)];
-        if (hasRadius && !block.Has(planeAxes[0]) && !block.Has(planeAxes[1])) {
+        const bool polarEnd = modal.plane == Plane::XY && HasPolarWords(block);
+        if (hasRadius && !block.Has(planeAxes[0]) && !block.Has(planeAxes[1]) && !polarEnd) {
             return Refused(K::MissingEndPoint,
                            std::string("圆弧缺少终点坐标 ") + planeAxes[0] + "/" + planeAxes[1]);
         }
@@ -621,6 +654,17 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
         if (block.Has('X')) x = block.Value('X') * unit;
         if (block.Has('Y')) y = block.Value('Y') * unit;
     }
+    // Polar words place the hole; under G91 each repeat turns or reaches on from the last.
+    const bool polar = HasPolarWords(block);
+    const auto polarStep = [&]() -> const char* {
+        const PolarEnd end = PolarEndPoint({x, y}, PolarWordsOf(block), modal.incremental, unit);
+        x = end.point.first;
+        y = end.point.second;
+        return end.problem;
+    };
+    if (polar && !modal.incremental) {
+        if (const char* problem = polarStep()) return Refused(K::MissingEndPoint, problem);
+    }
     if (r < bottom) return Refused(K::UnknownWord, "固定循环的 R 平面低于孔底 Z");
     const double p = block.Has('P') ? block.Value('P') : modal.cycleP;
     const double q = (block.Has('Q') ? block.Value('Q') * unit : modal.cycleQ);
@@ -665,8 +709,12 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
     // the others at the clearance.
     double height = modal.returnToR ? at.z : old;
     for (int repeat = static_cast<int>(repeats); repeat > 0; --repeat) {
-        x += dx;
-        y += dy;
+        if (polar && modal.incremental) {
+            if (const char* problem = polarStep()) return Refused(K::MissingEndPoint, problem);
+        } else {
+            x += dx;
+            y += dy;
+        }
         to(MoveKind::Rapid, {x, y, height});
         if (height != r) to(MoveKind::Rapid, {x, y, r});
         switch (cycle) {

@@ -6,8 +6,9 @@
 // It reads in three stages (program_lexer.h, block.h, interpreter.h) what CAM systems and
 // operators write: "%" and O-number lines, comments, N numbers, blanks anywhere, upper or lower
 // case; G0 to G3 with arcs in the XY, ZX and YZ planes (R, I J K, P turns), full circles and
-// spirals as the controller's motion planner cuts them (arc_geometry.h); G4, G17 to G19,
-// G20/G21, G28/G30 and their stores, G40, G43/G43.1/G49, G53, G54 to G59.3, G61/G64, G7/G8,
+// spirals as the controller's motion planner cuts them (arc_geometry.h); polar coordinates
+// @ ^ in the XY plane (polar_coordinates.h); G4, G17 to G19, G20/G21, G28/G30 and their
+// stores, G40, G43/G43.1/G49, G53, G54 to G59.3, G61/G64, G7/G8,
 // G73 and G81 to G86, G89 with G98/G99 and L, G80, G90/G91, G90.1/G91.1, G92 to G92.3, G10
 // L2/L20, G93/G94/G95, G97; M0 to M9, M30, M48 to M53, M60, M61; F, S, T, H; A B C (counted,
 // not drawn). Whatever else the controller takes is a problem that names the feature

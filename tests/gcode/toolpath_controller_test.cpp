@@ -215,10 +215,9 @@ TEST(ToolpathAgainstController, TheLanguageOfCamSystemsAndOperators) {
     }
     // What the controller takes and the reader does not: a problem that names the feature.
     const std::string unsupported[] = {
-        "G41 D1 G1 X10 F100", "G38.2 Z-5 F10", "G0 X#1",    "#1=5",
-        "G0 X[1+2]",          "o100 sub",      "o<x> call", "G33 Z-1 K1",
-        "G76 P1 Z-1",         "G5.2 X1 Y1",    "M66 P0 L0", "G91 G81 R.1 Z-.5 ^60 L6 F10",
-        "G10 L1 P1 Z1",       "G52 X1",
+        "G41 D1 G1 X10 F100", "G38.2 Z-5 F10", "G0 X#1",     "#1=5",       "G0 X[1+2]",
+        "o100 sub",           "o<x> call",     "G33 Z-1 K1", "G76 P1 Z-1", "G5.2 X1 Y1",
+        "M66 P0 L0",          "G10 L1 P1 Z1",  "G52 X1",
     };
     for (const std::string& line : unsupported) {
         const Toolpath path = ReadToolpath("G21 G0 X0 Y0\n" + line + "\nG0 X5\nM2\n");
@@ -253,6 +252,48 @@ TEST(ToolpathAgainstController, TheLanguageOfCamSystemsAndOperators) {
     for (const std::string& line : refused) {
         SCOPED_TRACE(line);
         EXPECT_FALSE(ExpectSameAsController("G21 G0 X0 Y0\n" + line + "\nG0 X5\nM2\n"));
+    }
+}
+
+// Polar coordinates: "@" the distance from the XY origin, "^" the angle in degrees, absolute
+// or added to the tool's own under G91, for straight moves, arcs and drilled holes in any
+// plane; and the places the controller refuses them.
+TEST(ToolpathAgainstController, PolarCoordinates) {
+    struct Case {
+        const char* program;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"G21 F100\nG1 X10\nG1 @5 ^90\nG1 @10 ^45 Z-1\nG91 @5 ^90\n@5\n^-30\nG90 ^180\nM2\n", true},
+        {"G21 F100\nG1 X3 Y4\nG1 @10\nG1 ^90\nG0 @-2 ^400\nG1 ^90 ^180 @1 @2\nM2\n", true},
+        {"G20 F10\nG1 X1\nG91 G1 @0.5 ^90\nG90 G2 ^0 R2\nG3 @1.5 ^180 I-1.5\nM2\n", true},
+        // In the XY plane only, which counts as it stands before the line's G18 or G19.
+        {"G21 F100\nG1 X1\nG18 G2 @1 ^90 Z1 R1\nG17\nG19 G0 @3 ^0\nM2\n", true},
+        {"G21 F100\nG1 X1\nG18 G1 @2 ^30\nG2 @1 ^90 Z1 R1\nM2\n", false},
+        {"G21 F100\nG18\nG17 G1 @2 ^30\nM2\n", false},
+        {"G21 F100\nG0 X1 Y1\nG92 X0 Y0\nG1 @1 ^90\nG20 G91 ^90\nM2\n", true},
+        // Holes on a circle, turned on by each repeat, or reached further out.
+        {"G21 F100\nG0 X1 Z5\nG91 G81 R.1 Z-.5 ^60 L6\nG90 G81 Z-1 R1 @3 ^45\nM2\n", true},
+        {"G21 F100\nG0 X1 Z5\nG91 G81 R.1 Z-.5 @1 L2\nM2\n", true},
+        // No angle at the origin, nor a direction for an increment.
+        {"G21 F100\nG1 ^90\nG1 X0 Y0\nG1 @5\nM2\n", false},
+        {"G21 F100\nG91 G1 @5 ^10\nM2\n", false},
+        {"G21 F100\nG1 X-0 Z1\nG91 G1 ^90\nM2\n", false},
+        // Never beside X or Y, nor with anything but a motion.
+        {"G21 F100\nG1 @10 ^30 X1\nM2\n", false},
+        {"G21 F100\nG1 ^30 Y1\nM2\n", false},
+        {"G21 F100\nG53 G0 @5 ^10\nM2\n", false},
+        {"G21 F100\nG28 @5 ^10\nM2\n", false},
+        {"G21 F100\nG92 @5\nM2\n", false},
+        {"G21\nG43.1 @1\nM2\n", false},
+        {"G21 F100\n@5 ^10\nM2\n", false},
+        {"G21 F100\nG1 X1\nG2 @1 ^90 K1\nM2\n", false},
+        {"G21 F100\nG1 X1\nG18 G2 @1 ^90 R1\nM2\n", false},
+        {"G21 F100\nG1 X1\nG1 @\nM2\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        EXPECT_EQ(ExpectSameAsController(c.program), c.runs);
     }
 }
 
