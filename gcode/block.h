@@ -8,7 +8,7 @@
 //     -> Rapid in the motion group, Absolute in the distance group, SpindleClockwise in the
 //        spindle group; X 1 and S 1000
 //   ReadBlock(words of "G0 G1 X1")  -> "同一类的代码一行里出现两次：G1"
-//   ReadBlock(words of "G41 D3")    -> "不支持：刀具半径补偿 G41/G42"
+//   ReadBlock(words of "G33 Z-1 K1") -> "不支持：螺纹切削 G33/G76"
 #pragma once
 
 #include <array>
@@ -78,6 +78,8 @@ enum class Code : std::uint8_t {
     Millimetres,
     // state that does not move
     CutterRadiusOff,
+    CutterRadiusLeft,     // G41, G41.1 (index 1: D is the diameter)
+    CutterRadiusRight,    // G42, G42.1
     ToolLengthFromTable,  // G43
     ToolLengthGiven,      // G43.1
     ToolLengthOff,        // G49

@@ -109,8 +109,8 @@ Point Interpreter::Setup::Total() const {
 
 std::optional<double> Interpreter::ToolLengthOf(int tool) const {
     if (tool == 0) return 0.0;
-    for (const ToolLength& entry : tools_) {
-        if (entry.tool == tool) return entry.length;
+    for (const Tool& entry : tools_) {
+        if (entry.number == tool) return entry.length;
     }
     return std::nullopt;
 }
@@ -126,7 +126,9 @@ std::optional<LineProblem> Interpreter::Execute(const Block& block, std::size_t 
     const bool setupChanges = setup_.toolChanged || block.In(G::Other) != nullptr ||
                               block.In(G::ToolLength) != nullptr ||
                               block.In(G::CoordinateSystem) != nullptr ||
-                              block.In(G::ToolChange) != nullptr || block.Has('T');
+                              block.In(G::ToolChange) != nullptr || block.Has('T') ||
+                              setup_.cutter.On() || block.In(G::CutterRadius) != nullptr ||
+                              keepsModes;
     std::optional<LineProblem> problem;
     if (setupChanges) {
         Setup setup = setup_;
@@ -144,6 +146,9 @@ std::optional<LineProblem> Interpreter::Execute(const Block& block, std::size_t 
         setup_.toolOffsetOfPlace = setup_.toolOffset;
     }
     modal_ = modal;
+    if (setup_.cutter.ToolPlace() && !setup_.cutter.Offsets()) {
+        setup_.cutter.Leave(std::span<Move>(moves).subspan(before));
+    }
     if (keepsModes) saved_ = saved;
     if (block.Holds(Code::End, G::Stop)) ended_ = true;
     return std::nullopt;
@@ -159,6 +164,7 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
         setup.toolOffsetOfPlace = setup.toolOffset;
         setup.toolChanged = false;
     }
+    if (auto problem = setup.cutter.RefusedBeforeTurn(block, modal.plane)) return problem;
     const CodeEntry* motionCode = block.In(G::Motion);
     const CodeEntry* once = block.In(G::Other);
     const bool axes = HasAxisWords(block) || HasPolarWords(block);
@@ -228,7 +234,10 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
     if (block.Has('H') && !block.Holds(Code::ToolLengthFromTable, G::ToolLength)) {
         return Refused(K::UnknownWord, "H 只能用于 G43");
     }
-    if (block.Has('D')) return Refused(K::Unsupported, "不支持：刀具半径补偿 G41/G42 的刀号 D");
+    const CodeEntry* cutterRadius = block.In(G::CutterRadius);
+    if (block.Has('D') && (cutterRadius == nullptr || cutterRadius->code == Code::CutterRadiusOff)) {
+        return Refused(K::UnknownWord, "D 只能用于 G41/G42");
+    }
     if (block.Has('E')) return Refused(K::UnknownWord, "E 用不上");
 
     // 1. feed mode, 2. F, 3. S: a feed mode word forgets the rate; F counts in the units in
@@ -271,10 +280,13 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
     if (const CodeEntry* state = block.In(G::SavedState)) {
         if (state->code == Code::SaveState) {
             saved = modal;
+            setup.cutter.Remember();
         } else if (state->code == Code::ForgetState) {
             saved.reset();
         } else if (!saved) {
             return Refused(K::UnknownWord, "M72 前面没有用 M70 保存模态");
+        } else if (setup.cutter.RestoreChangesIt()) {
+            return Refused(K::Unsupported, "不支持：M72 恢复刀具半径补偿");
         } else {
             Modal restored = *saved;
             restored.at = modal.at;
@@ -304,6 +316,16 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
         modal.millimetresPerUnit = units->code == Code::Inches ? kMillimetresPerInch : 1.0;
     }
     const double unit = modal.millimetresPerUnit;
+    // 13. cutter radius compensation, and what may not change while it is on.
+    if (cutterRadius != nullptr) {
+        if (auto problem = setup.cutter.Turn(block, *cutterRadius, tools_, setup.toolInSpindle,
+                                             modal.plane, unit, modal.at)) {
+            return problem;
+        }
+    }
+    if (auto problem = setup.cutter.RefusedWhileOn(block, motion, setup.coordinateSystem)) {
+        return problem;
+    }
     // 14. tool length: the place of the machine stays, so the program's position moves by the
     // change of offset.
     if (const CodeEntry* length = block.In(G::ToolLength)) {
@@ -452,7 +474,7 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
 }
 
 std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t line, Modal& modal,
-                                               const Setup& setup, std::vector<Move>& moves) const {
+                                               Setup& setup, std::vector<Move>& moves) const {
     using K = ProblemKind;
     const Code motion = *modal.motion;
     const double unit = modal.millimetresPerUnit;
@@ -506,6 +528,7 @@ std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t l
         move.kind = MoveKind::Feed;
     }
     if (IsArc(motion)) {
+        if (auto problem = setup.cutter.RefusedArc()) return problem;
         const bool clockwise = motion == Code::Clockwise;
         move.kind = clockwise ? MoveKind::ArcClockwise : MoveKind::ArcCounterClockwise;
         move.plane = modal.plane;
@@ -592,7 +615,11 @@ std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t l
         }
         if (!std::isfinite(move.feedRate)) return OutOfRange();
     }
-    moves.push_back(move);
+    if (setup.cutter.Offsets()) {
+        if (auto problem = setup.cutter.Straight(move, moves)) return problem;
+    } else {
+        moves.push_back(move);
+    }
     modal.at = end;
     return std::nullopt;
 }

@@ -215,9 +215,8 @@ TEST(ToolpathAgainstController, TheLanguageOfCamSystemsAndOperators) {
     }
     // What the controller takes and the reader does not: a problem that names the feature.
     const std::string unsupported[] = {
-        "G41 D1 G1 X10 F100", "G38.2 Z-5 F10", "G0 X#1",     "#1=5",       "G0 X[1+2]",
-        "o100 sub",           "o<x> call",     "G33 Z-1 K1", "G76 P1 Z-1", "G5.2 X1 Y1",
-        "M66 P0 L0",          "G10 L1 P1 Z1",  "G52 X1",
+        "G38.2 Z-5 F10", "G0 X#1",     "#1=5",       "G0 X[1+2]", "o100 sub",     "o<x> call",
+        "G33 Z-1 K1",    "G76 P1 Z-1", "G5.2 X1 Y1", "M66 P0 L0", "G10 L1 P1 Z1", "G52 X1",
     };
     for (const std::string& line : unsupported) {
         const Toolpath path = ReadToolpath("G21 G0 X0 Y0\n" + line + "\nG0 X5\nM2\n");
@@ -294,6 +293,95 @@ TEST(ToolpathAgainstController, PolarCoordinates) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
         EXPECT_EQ(ExpectSameAsController(c.program), c.runs);
+    }
+}
+
+// Cutter radius compensation with the controller's own tools (T1 3.175 mm, T3 5.1054 mm across)
+// and diameters given: entries, convex corners rounded (straight across for G0), concave corners
+// moved back with the moves across the plane held back with them, corners within 0.05 radian of
+// straight on, the exit, and what may not happen while it is on.
+TEST(ToolpathAgainstController, CutterRadiusCompensation) {
+    struct Case {
+        const char* program;
+        bool runs;
+    };
+    const Case cases[] = {
+        // Outside a square clockwise with G41 and anticlockwise with G42: convex corners.
+        {"G21 F100\nG0 X-10 Y-10\nG41 D1\nG1 X0 Y0\nY20\nX30\nY0\nX0\nG40\nG0 X-10 Y-10\nM2\n",
+         true},
+        {"G21 F100\nG0 X-10 Y-10\nG42 D3\nG1 X0 Y0\nX30\nY20\nX0\nY0\nG40 G0 X-10\nM2\n", true},
+        // Inside, the other way round: concave corners, the entry's end moved back too.
+        {"G21 F100\nG0 X10 Y10\nG41 D1\nG1 X0 Y0\nX30\nY20\nX0\nY0\nG40\nG0 X10 Y10\nM2\n", true},
+        {"G21 F100\nG0 X10 Y10\nG42 D1\nG1 X0 Y0\nY20\nX30\nY0\nX0\nG40 G1 X10 Y10\nM2\n", true},
+        // Rapids round a convex corner go straight; a reversal; slanted corners.
+        {"G21 F100\nG0 X-10 Y-10\nG41 D1\nG0 X0 Y0\nG0 Y20\nG1 X30\nG0 Y0\nG1 X15 Y0.5\n"
+         "G1 X40 Y-7\nG40 G0 X-10\nM2\n",
+         true},
+        // Moves across the plane and dwells wait for the corner and move with it.
+        {"G21 F100\nG41 D1\nG1 X20 Y0\nG1 Z-1\nG4 P1\nG1 Y20 Z-2\nG1 Z0\nG1 X0\nG40\nG0 X-10\nM2\n",
+         true},
+        // Within 0.05 radian of straight on neither arc nor cut back; just beyond, both.
+        {"G21 F100\nG41.1 D20\nG1 X20 Y0\nG1 X40 Y0.9\nG1 X60 Y0.9\nG1 X80 Y-0.3\nG1 X100 Y-0.3\n"
+         "G1 X120 Y0.9\nG40 G1 X130\nM2\n",
+         true},
+        // Incremental and polar moves count from the programmed point, not the tool's.
+        {"G21 F100\nG0 X-10\nG41 D1\nG1 X0 Y0\nG91 G1 X10\nY10\nG90 G1 @20 ^90\nG40 G1 X0\nM2\n",
+         true},
+        // Diameters given, a negative one on the other side, none at all, inches, a change of
+        // units on the way, inverse time, a rotary axis turning at a corner.
+        {"G20 F10\nG42.1 D-0.5\nG1 X1\nG1 Y1\nG40 G1 X0\nG41.1 D0\nG1 X2\nG40\nM2\n", true},
+        {"G21 F100\nG41\nG1 X10 Y0\nG1 Y10\nG40\nT1 M6\nG42\nG1 X20\nG1 Y20\nG20\nG1 X0\n"
+         "G40 G1 Y0\nM2\n",
+         true},
+        {"G21 G93\nG41 D1\nG1 X10 Y0 F2\nG1 Y10 F3\nG1 X0 A90 F4\nG40 G1 X-5 F1\nM2\n", true},
+        // Refused: an entry not longer than the radius, or across the plane; a concave corner
+        // the tool cannot reach; turning it on twice, or off the XY and ZX planes.
+        {"G21 F100\nG41 D1\nG1 X1 Y0\nM2\n", false},
+        {"G21 F100\nG41 D1\nG1 Z-1\nM2\n", false},
+        {"G21 F100\nG41 D1\nG1 X10 Y0\nG1 X11\nG1 X10 Y5\nM2\n", false},
+        {"G21 F100\nG41 D1\nG1 X10\nG42\nM2\n", false},
+        {"G21 F100\nG19 G41 D1\nM2\n", false},
+        // D: a tool in the table, a whole number, only with G41 or G42; G41.1 needs it.
+        {"G21 F100\nG41 D7\nM2\n", false},
+        {"G21 F100\nG41 D1.5\nM2\n", false},
+        {"G21 F100\nG1 X1 D1\nM2\n", false},
+        {"G21 F100\nG41.1\nM2\n", false},
+        // The first move after G40 must be straight.
+        {"G21 F100\nG41 D1\nG1 X10 Y0\nG1 Y10\nG40 G2 X0 R10\nM2\n", false},
+        {"G21 F100\nG41 D1\nG1 X10 Y0\nG40\nG4 P1\nG2 X0 Y10 R10\nM2\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        EXPECT_EQ(ExpectSameAsController(c.program), c.runs);
+    }
+    // What may not change while it is on, with any radius, refused on its line.
+    const std::string whileOn[] = {
+        "M6",  "G18", "G43 H1",       "G49",           "G54",           "G64",       "G92 X0",
+        "G28", "G30", "G10 L2 P1 X1", "G10 L20 P0 X1", "G81 X1 Z-1 R1", "G53 G0 X1", "G41 D1",
+    };
+    for (const std::string& line : whileOn) {
+        for (const char* tool : {"D0", "D1"}) {
+            const std::string program = std::string("G21 F100\nG42 ") + tool +
+                                        "\nG1 X10 Y10\nG1 X20\n" + line + "\nG1 X30\nM2\n";
+            SCOPED_TRACE(program);
+            ExpectSameAsController(program);
+        }
+    }
+    // What the controller takes and the reader does not: arcs with a radius, a pause, M72
+    // turning it back on.
+    const std::string unsupported[] = {
+        "G41 D1\nG1 X10 Y0\nG3 X0 Y10 R10",
+        "G41 D1\nG1 X10 Y0\nM0",
+        "M70\nG41 D0\nM72",
+        "G41 D1\nG1 X10 Y0\nG40\nG41 D1",
+    };
+    for (const std::string& lines : unsupported) {
+        const std::string program = "G21 F100\n" + lines + "\nG1 X5\nM2\n";
+        SCOPED_TRACE(program);
+        EXPECT_EQ(RunControllerInterpreter(program).exitCode, 0);
+        const Toolpath path = ReadToolpath(program);
+        ASSERT_FALSE(path.problems.empty());
+        EXPECT_EQ(path.problems[0].kind, ProblemKind::Unsupported) << path.problems[0].message;
     }
 }
 

@@ -210,7 +210,7 @@ TEST(ReadToolpath, ReportsWhatItCannotRead) {
         {"O1 G0 X1\nM30", 1, Unsupported},
         {"G7 X1\nM30", 1, NoMotionMode},
         {"G5.2 X1\nM30", 1, Unsupported},
-        {"G41 D1\nM30", 1, Unsupported},
+        {"G41 D9\nM30", 1, UnknownWord},
         {"G0 X#1\nM30", 1, Unsupported},
         {"#1 = 5\nM30", 1, Unsupported},
         {"G0 X[1+2]\nM30", 1, Unsupported},
