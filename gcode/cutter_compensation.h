@@ -1,17 +1,19 @@
 // Cutter radius compensation (G40, G41, G42, G41.1, G42.1) as LinuxCNC's interpreter makes it:
 // with G41 the tool keeps its radius to the left of the programmed path, with G42 to the
-// right, and the reader gives the moves of the tool's centre. Straight moves in the XY plane
-// (or ZX, where the controller allows it too) are offset; arcs are refused while the radius is
-// not zero, and so is every geometry the controller refuses.
+// right, and the reader gives the moves of the tool's centre, in the XY plane or, where the
+// controller allows it too, the ZX plane. Every geometry the controller refuses is refused.
 //
 // The moves it makes, in the plane of compensation:
 // - the entry, the first move with compensation on, ends a radius beside its programmed end,
-//   square to the line from where the tool stands; it must be longer than the radius;
+//   square to the line from where the tool stands (an entry arc: on a new centre, so that it
+//   ends tangent to the programmed arc); it must be longer than the radius;
+// - an arc keeps its centre, its radius one tool radius larger or smaller;
 // - at a convex corner the tool goes round the programmed corner on an arc of the tool's
 //   radius (a G0 goes straight to where the arc would end);
 // - at a concave corner the end of the move before (and of the moves across the plane that
-//   followed it) is moved back to where the two offset paths meet; a corner the tool cannot
-//   reach without cutting back along that move is refused;
+//   followed it) is moved back to where the two offset paths meet, line or arc; a corner the
+//   tool cannot reach without cutting back along that move is refused, and so is an arc the
+//   tool does not fit inside;
 // - within 0.05 radian of straight on there is neither: the next move starts where the last
 //   ended;
 // - after G40 the next move goes from where the tool is to the programmed point, and must be
@@ -58,10 +60,10 @@ class CutterCompensation {
     // until the next move.
     const std::optional<Point>& ToolPlace() const { return tool_; }
 
-    // A G0 or G1 from `move.start` (the programmed point) to `move.end`, offset and added to
-    // `moves` with any corner arc; the programmed end point becomes the programmed point.
-    // Only while Offsets().
+    // A G0 or G1, or a G2 or G3, from `move.start` (the programmed point) to `move.end`,
+    // offset and added to `moves` with any corner arc. Only while Offsets().
     std::optional<LineProblem> Straight(const Move& move, std::vector<Move>& moves);
+    std::optional<LineProblem> Arc(const Move& move, std::vector<Move>& moves);
 
     // What the line may not do with compensation on before its own G40 to G42 run: change the
     // tool (M6) or the plane.
@@ -87,6 +89,20 @@ class CutterCompensation {
     // Moves the end of the held-back moves to `to` in the plane, as the controller does when a
     // concave corner is found, after checking that none turns back.
     std::optional<LineProblem> MoveHeldBackEnd(PlanePoint to, std::vector<Move>& moves);
+    std::optional<PlanePoint> ArcLineCorner(const Move& arc, PlanePoint programmedStart,
+                                            double towards) const;
+    // With G41 the tool is inside a counter-clockwise arc, with G42 inside a clockwise one.
+    bool ToolInside(bool counterClockwise) const;
+    // The moves from here on are held back: the next to be added, whose programmed direction
+    // (straight) or turn (arc) is given, and those across the plane after it.
+    void Hold(const std::vector<Move>& moves, PlanePoint direction, double turn);
+    const Move* HeldArc(const std::vector<Move>& moves) const;
+    // An arc's radii and turn, after its ends moved.
+    void Reshape(Move& arc) const;
+    Move ArcMove(const Move& like, const Point& start, PlanePoint end, double across,
+                 PlanePoint centre) const;
+    // Round a convex corner, from the tool about the programmed corner, at the tool's height.
+    Move CornerArc(const Move& like, PlanePoint corner, PlanePoint end) const;
 
     Side side_ = Side::None;
     double radius_ = 0;  // mm
@@ -97,9 +113,11 @@ class CutterCompensation {
     std::optional<Point> tool_;
     // The moves from `heldBack_` on may still have their end moved by the next corner: the
     // last move in the plane and the moves across it that came after; `direction_` is the
-    // programmed direction of the first, `start_` where it started.
+    // programmed direction of the first (or `heldTurn_` its programmed turn, for an arc),
+    // `start_` where it started.
     std::size_t heldBack_ = 0;
     PlanePoint direction_;
+    double heldTurn_ = 0;
     std::optional<PlanePoint> start_;
 };
 

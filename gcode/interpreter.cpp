@@ -123,12 +123,10 @@ std::optional<LineProblem> Interpreter::Execute(const Block& block, std::size_t 
     std::optional<Modal> saved;
     if (keepsModes) saved = saved_;
     const std::size_t before = moves.size();
-    const bool setupChanges = setup_.toolChanged || block.In(G::Other) != nullptr ||
-                              block.In(G::ToolLength) != nullptr ||
-                              block.In(G::CoordinateSystem) != nullptr ||
-                              block.In(G::ToolChange) != nullptr || block.Has('T') ||
-                              setup_.cutter.On() || block.In(G::CutterRadius) != nullptr ||
-                              keepsModes;
+    const bool setupChanges =
+        setup_.toolChanged || block.In(G::Other) != nullptr || block.In(G::ToolLength) != nullptr ||
+        block.In(G::CoordinateSystem) != nullptr || block.In(G::ToolChange) != nullptr ||
+        block.Has('T') || setup_.cutter.On() || block.In(G::CutterRadius) != nullptr || keepsModes;
     std::optional<LineProblem> problem;
     if (setupChanges) {
         Setup setup = setup_;
@@ -235,7 +233,8 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
         return Refused(K::UnknownWord, "H 只能用于 G43");
     }
     const CodeEntry* cutterRadius = block.In(G::CutterRadius);
-    if (block.Has('D') && (cutterRadius == nullptr || cutterRadius->code == Code::CutterRadiusOff)) {
+    if (block.Has('D') &&
+        (cutterRadius == nullptr || cutterRadius->code == Code::CutterRadiusOff)) {
         return Refused(K::UnknownWord, "D 只能用于 G41/G42");
     }
     if (block.Has('E')) return Refused(K::UnknownWord, "E 用不上");
@@ -616,7 +615,10 @@ std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t l
         if (!std::isfinite(move.feedRate)) return OutOfRange();
     }
     if (setup.cutter.Offsets()) {
-        if (auto problem = setup.cutter.Straight(move, moves)) return problem;
+        if (auto problem =
+                IsArc(move) ? setup.cutter.Arc(move, moves) : setup.cutter.Straight(move, moves)) {
+            return problem;
+        }
     } else {
         moves.push_back(move);
     }

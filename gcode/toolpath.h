@@ -74,11 +74,13 @@ struct Toolpath {
     std::vector<Problem> problems;  // in line order
 };
 
-// A tool of the controller's tool table: its length and diameter in mm.
+// A tool of the controller's tool table: its length and diameter in mm, and for a lathe tool
+// its orientation (1 to 8; 0 or 9 for a tool whose controlled point is its centre).
 struct Tool {
     int number = 0;
     double length = 0;
     double diameter = 0;
+    int orientation = 0;
 };
 
 // The tools LinuxCNC's interpreter knows when no tool table is given: T1 to T3.

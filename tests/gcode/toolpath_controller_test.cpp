@@ -334,11 +334,47 @@ TEST(ToolpathAgainstController, CutterRadiusCompensation) {
          "G40 G1 Y0\nM2\n",
          true},
         {"G21 G93\nG41 D1\nG1 X10 Y0 F2\nG1 Y10 F3\nG1 X0 A90 F4\nG40 G1 X-5 F1\nM2\n", true},
+        // Arcs: a rounded outline outside and a pocket inside, tangent and not, both sides.
+        {"G21 F100\nG0 X-10 Y-10\nG41 D1\nG1 X0 Y0\nG1 Y20\nG2 X10 Y30 R10\nG1 X30\n"
+         "G2 X40 Y20 I0 J-10\nG1 Y0\nG1 X0\nG40 G0 X-10 Y-10\nM2\n",
+         true},
+        {"G21 F100\nG0 X20 Y20\nG41 D3\nG1 X20 Y0\nG3 X40 Y20 I0 J20\nG3 X20 Y40 R20\n"
+         "G3 X0 Y20 R20\nG3 X20 Y0 I20 J0\nG40 G1 X20 Y20\nM2\n",
+         true},
+        {"G21 F100\nG0 X20 Y20\nG42.1 D6\nG1 X20 Y0\nG2 X0 Y20 I0 J20\nG2 X20 Y40 R20\n"
+         "G1 X40 Y40\nG1 Y0\nG1 X20\nG40 G1 X20 Y20\nM2\n",
+         true},
+        // A whole circle, a helix, an arc after moves across the plane.
+        {"G21 F100\nG0 X30 Y20\nG41 D1\nG1 X40 Y20\nG3 I-20\nG1 Z-1\nG3 X20 Y40 Z-2 R20\n"
+         "G40 G1 X20 Y20\nM2\n",
+         true},
+        // Entry arcs, R and I J, on both sides; arcs meeting arcs inside and outside, the tops
+        // of an "m" and an "h".
+        {"G21 F100\nG0 X-20 Y0\nG41.1 D4\nG2 X0 Y20 R20\nG2 X20 Y0 R20\nG40 G1 X30\nM2\n", true},
+        {"G21 F100\nG0 X-20 Y0\nG42.1 D4\nG3 X0 Y-20 I20 J0\nG1 X10\nG40 G1 X30\nM2\n", true},
+        {"G21 F100\nG41.1 D2\nG1 X0 Y10\nG2 X10 Y10 R5\nG2 X20 Y10 R5\nG1 Y0\nG3 X30 Y0 R5\n"
+         "G3 X40 Y0 R5\nG40 G1 Y-10\nM2\n",
+         true},
+        {"G21 F100\nG42.1 D2\nG1 X0 Y10\nG2 X10 Y10 R5\nG2 X20 Y10 R5\nG1 Y0\nG3 X30 Y0 R5\n"
+         "G3 X40 Y0 R5\nG1 Y20\nG3 X20 Y20 R10\nG40 G1 Y30\nM2\n",
+         true},
+        {"G21 F100\nG41.1 D2\nG1 X20 Y0\nG3 X10 Y10 R10\nG1 Y20\nG2 X0 Y30 R10\nG1 X-10\n"
+         "G40 G0 X-20\nM2\n",
+         true},
         // Refused: an entry not longer than the radius, or across the plane; a concave corner
         // the tool cannot reach; turning it on twice, or off the XY and ZX planes.
         {"G21 F100\nG41 D1\nG1 X1 Y0\nM2\n", false},
         {"G21 F100\nG41 D1\nG1 Z-1\nM2\n", false},
         {"G21 F100\nG41 D1\nG1 X10 Y0\nG1 X11\nG1 X10 Y5\nM2\n", false},
+        // An arc the tool does not fit inside, an entry arc too short, concave corners with arcs
+        // the tool cannot reach.
+        {"G21 F100\nG0 X5 Y-5\nG41.1 D4\nG1 X5 Y0\nG3 X6 Y1 R1\nM2\n", false},
+        {"G21 F100\nG41.1 D4\nG3 X1 Y1 R1\nM2\n", false},
+        {"G21 F100\nG41.1 D4\nG1 X20 Y0\nG1 X21\nG3 X19 Y2 R2\nM2\n", false},
+        {"G21 F100\nG41.1 D4\nG1 X20 Y0\nG3 X21 Y1 R1.5\nG1 X18 Y0\nM2\n", false},
+        {"G21 F100\nG41.1 D4\nG1 X20 Y0\nG1 X21\nG3 X11 Y10 R10\nM2\n", false},
+        {"G21 F100\nG41.1 D4\nG1 X20 Y0\nG3 X21 Y0.05 R10\nG1 X21 Y10\nM2\n", false},
+        {"G21 F100\nG41.1 D4\nG1 X20 Y0\nG3 X25 Y1.27 R10\nG3 X24 Y3 R3\nM2\n", false},
         {"G21 F100\nG41 D1\nG1 X10\nG42\nM2\n", false},
         {"G21 F100\nG19 G41 D1\nM2\n", false},
         // D: a tool in the table, a whole number, only with G41 or G42; G41.1 needs it.
@@ -367,11 +403,11 @@ TEST(ToolpathAgainstController, CutterRadiusCompensation) {
             ExpectSameAsController(program);
         }
     }
-    // What the controller takes and the reader does not: arcs with a radius, a pause, M72
-    // turning it back on.
+    // What the controller takes and the reader does not: a pause, an arc of more than one
+    // turn, M72 turning it back on, turning it on again before the tool has left the path.
     const std::string unsupported[] = {
-        "G41 D1\nG1 X10 Y0\nG3 X0 Y10 R10",
         "G41 D1\nG1 X10 Y0\nM0",
+        "G41 D1\nG1 X10 Y0\nG3 X0 Y0 R5 P2",
         "M70\nG41 D0\nM72",
         "G41 D1\nG1 X10 Y0\nG40\nG41 D1",
     };
@@ -382,6 +418,42 @@ TEST(ToolpathAgainstController, CutterRadiusCompensation) {
         const Toolpath path = ReadToolpath(program);
         ASSERT_FALSE(path.problems.empty());
         EXPECT_EQ(path.problems[0].kind, ProblemKind::Unsupported) << path.problems[0].message;
+    }
+}
+
+// Seeded random paths of lines and arcs with compensation on either side and tools of any
+// size: whatever the controller makes of them, moves or a refusal, the reader makes too.
+TEST(ToolpathAgainstController, CutterRadiusCompensationOnRandomPaths) {
+    std::mt19937 random(20261213);
+    const auto number = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    for (int i = 0; i < 100; ++i) {
+        std::ostringstream program;
+        program << "G21 F100\nG0 X" << number(-30, 30) << " Y" << number(-30, 30) << "\n"
+                << (number(0, 1) == 0 ? "G41.1" : "G42.1") << " D" << number(1, 12) << "\n";
+        for (int move = number(3, 10); move > 0; --move) {
+            const int x = number(-40, 40);
+            const int y = number(-40, 40);
+            switch (number(0, 4)) {
+                case 0:
+                case 1:
+                    program << "G1 X" << x << " Y" << y << "\n";
+                    break;
+                case 2:
+                    program << "G0 X" << x << " Y" << y << "\n";
+                    break;
+                default:
+                    // A radius long enough for any chord of this box, either way round.
+                    program << (number(0, 1) == 0 ? "G2" : "G3") << " X" << x << " Y" << y << " R"
+                            << (number(0, 3) == 0 ? "-" : "") << number(60, 120) << "\n";
+            }
+            if (number(0, 5) == 0) program << "G1 Z" << -number(0, 5) << "\n";
+        }
+        program << "G40 G1 X0 Y0\nM2\n";
+        SCOPED_TRACE(program.str());
+        ExpectSameAsController(program.str());
+        if (HasFailure()) return;
     }
 }
 

@@ -323,6 +323,7 @@ std::vector<gcode::Tool> ReadToolTable(const std::string& path) {
             }
             if (letter == 'Z') tool.length = value * kMillimetresPerInch;
             if (letter == 'D') tool.diameter = value * kMillimetresPerInch;
+            if (letter == 'Q') tool.orientation = static_cast<int>(value);
         }
         if (numbered) tools.push_back(tool);
     }

@@ -57,5 +57,6 @@ std::string FirstDifference(std::string_view program, const gcode::Toolpath& rea
                             const ControllerRun& run);
 
 // The controller's tool table file as the reader takes it: T, Z (the length) and D (the
-// diameter) of each line, in inches, the unit of the interpreter run without a machine.
+// diameter) of each line, in inches, the unit of the interpreter run without a machine, and Q
+// (a lathe tool's orientation).
 std::vector<gcode::Tool> ReadToolTable(const std::string& path);
