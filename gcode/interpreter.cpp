@@ -498,7 +498,8 @@ std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t l
         end.x = polar.point.first;
         end.y = polar.point.second;
     }
-    if (!IsFinite(end)) return OutOfRange();
+    // The move's length must be finite too.
+    if (!IsFinite(end) || !IsFinite(Subtract(end, modal.at))) return OutOfRange();
     bool otherAxes = false;
     for (std::size_t i = 0; i < 3; ++i) {
         const char letter = kAxisLetters[3 + i];

@@ -348,6 +348,10 @@ TEST(ToolpathAgainstController, CutterRadiusCompensation) {
         {"G21 F100\nG0 X30 Y20\nG41 D1\nG1 X40 Y20\nG3 I-20\nG1 Z-1\nG3 X20 Y40 Z-2 R20\n"
          "G40 G1 X20 Y20\nM2\n",
          true},
+        // The ZX plane, where the controller compensates too.
+        {"G21 F100\nG18\nG0 X-10 Z-10\nG41 D1\nG1 X0 Z0\nG1 Z20\nG2 X10 Z30 R10\nG1 X30\n"
+         "G3 X40 Z40 I0 K10\nG40 G1 X50\nM2\n",
+         true},
         // Entry arcs, R and I J, on both sides; arcs meeting arcs inside and outside, the tops
         // of an "m" and an "h".
         {"G21 F100\nG0 X-20 Y0\nG41.1 D4\nG2 X0 Y20 R20\nG2 X20 Y0 R20\nG40 G1 X30\nM2\n", true},
