@@ -151,6 +151,7 @@ const CodeEntry* FindCode(char letter, double value) {
     if (!(value >= 0 && value < 100)) return nullptr;
     const double tenths = value * 10;
     const auto whole = static_cast<std::size_t>(tenths + 0.5);
+    if (whole >= kTenths) return nullptr;  // 99.99999 rounds to G100
     // The controller reads a code to a tenth, within a small tolerance.
     if (tenths - static_cast<double>(whole) > 1e-4 || static_cast<double>(whole) - tenths > 1e-4)
         return nullptr;

@@ -176,10 +176,7 @@ std::optional<LineProblem> CutterCompensation::RefusedArc() const {
 
 void CutterCompensation::Leave(std::span<Move> added) {
     for (Move& move : added) {
-        if (move.kind == MoveKind::Dwell) {
-            move.start = move.end = *tool_;
-            continue;
-        }
+        if (move.kind == MoveKind::Dwell) continue;
         move.start = *tool_;
         if (move.kind == MoveKind::Rapid || move.kind == MoveKind::Feed) arcNotAllowed_ = false;
         tool_.reset();

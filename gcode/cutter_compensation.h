@@ -76,7 +76,7 @@ class CutterCompensation {
     // Whether an arc may move now: not as the first move after compensation ends.
     std::optional<LineProblem> RefusedArc() const;
     // After compensation ended, the line's moves `added` leave from ToolPlace(): the first that
-    // moves starts there, a dwell before it stays there; a straight one allows arcs again.
+    // moves starts there; a straight one allows arcs again.
     void Leave(std::span<Move> added);
 
     // M70 keeps whether compensation is on; M72 may not change it.

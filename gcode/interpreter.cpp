@@ -226,13 +226,15 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
         !block.Holds(Code::SetTool, G::ToolChange)) {
         return Refused(K::UnknownWord, "Q 用不上：只用于 G73、G83、G64、M61");
     }
-    if (block.Has('L') && !cycle && !onceIs(Code::SetOffsets)) {
+    const CodeEntry* cutterRadius = block.In(G::CutterRadius);
+    // G41.1 and G42.1 take L for a lathe tool's orientation.
+    if (block.Has('L') && !cycle && !onceIs(Code::SetOffsets) &&
+        !(cutterRadius != nullptr && cutterRadius->index == 1)) {
         return Refused(K::UnknownWord, "L 用不上：只用于 G10 和固定循环");
     }
     if (block.Has('H') && !block.Holds(Code::ToolLengthFromTable, G::ToolLength)) {
         return Refused(K::UnknownWord, "H 只能用于 G43");
     }
-    const CodeEntry* cutterRadius = block.In(G::CutterRadius);
     if (block.Has('D') &&
         (cutterRadius == nullptr || cutterRadius->code == Code::CutterRadiusOff)) {
         return Refused(K::UnknownWord, "D 只能用于 G41/G42");
@@ -300,7 +302,8 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
         if (block.Value('P') < 0) return Refused(K::BadNumber, "G4 的停留时间不能是负数");
         Move dwell;
         dwell.kind = MoveKind::Dwell;
-        dwell.start = dwell.end = modal.at;
+        // Where the tool stands, beside the programmed point under cutter compensation.
+        dwell.start = dwell.end = setup.cutter.ToolPlace().value_or(modal.at);
         dwell.seconds = block.Value('P');
         dwell.line = static_cast<std::uint32_t>(line);
         moves.push_back(dwell);

@@ -320,6 +320,7 @@ TEST(ToolpathAgainstController, CutterRadiusCompensation) {
         // Moves across the plane and dwells wait for the corner and move with it.
         {"G21 F100\nG41 D1\nG1 X20 Y0\nG1 Z-1\nG4 P1\nG1 Y20 Z-2\nG1 Z0\nG1 X0\nG40\nG0 X-10\nM2\n",
          true},
+        {"G21 F100\nG41 D1\nG1 X10 Y0\nG4 P1\nG1 X20\nG40\nG4 P2\nG1 X30\nM2\n", true},
         // Within 0.05 radian of straight on neither arc nor cut back; just beyond, both.
         {"G21 F100\nG41.1 D20\nG1 X20 Y0\nG1 X40 Y0.9\nG1 X60 Y0.9\nG1 X80 Y-0.3\nG1 X100 Y-0.3\n"
          "G1 X120 Y0.9\nG40 G1 X130\nM2\n",

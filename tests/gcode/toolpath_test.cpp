@@ -206,6 +206,7 @@ TEST(ReadToolpath, ReportsWhatItCannotRead) {
     const ProblemCase cases[] = {
         {"G0 X1\nQ5\nM30", 2, UnknownWord},
         {"G1.5 X1\nM30", 1, UnknownWord},
+        {"G99.99999999999998\nM30", 1, UnknownWord},
         {"G0 X1 N5\nM30", 1, UnknownWord},
         {"O1 G0 X1\nM30", 1, Unsupported},
         {"G7 X1\nM30", 1, NoMotionMode},
