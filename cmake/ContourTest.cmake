@@ -55,9 +55,14 @@ endif()
 if(CMAKE_CROSSCOMPILING_EMULATOR)
     list(APPEND CONTOUR_TEST_ENV "WINEPREFIX=${CMAKE_BINARY_DIR}/wine" "WINEDEBUG=-all"
          "WINEDLLOVERRIDES=mscoree,mshtml=" "DISPLAY=")
-    # The prefix is made once, before the tests, which would otherwise race to make it.
-    add_test(NAME wine_prefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init)
-    set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix
+    # The prefix and its server are made once, before the tests, which would otherwise race to
+    # make them, and the server is ended after them.
+    set(wine_prefix ${PROJECT_SOURCE_DIR}/tests/support/wine_prefix.sh)
+    add_test(NAME wine_prefix COMMAND ${wine_prefix} start ${CMAKE_CROSSCOMPILING_EMULATOR})
+    add_test(NAME wine_server_stop COMMAND ${wine_prefix} stop)
+    set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix)
+    set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP wine_prefix)
+    set_tests_properties(wine_prefix wine_server_stop PROPERTIES
                          TIMEOUT ${CONTOUR_TEST_TIMEOUT} ENVIRONMENT "${CONTOUR_TEST_ENV}")
 endif()
 

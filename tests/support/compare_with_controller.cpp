@@ -8,11 +8,13 @@
 //   compare_with_controller [--tool-table FILE] [--list] FOLDER...
 //
 // --tool-table runs both with that tool table (rs274 -t); --list prints a line for each file.
-// Exits 0 when no program reads clean that rs274 refuses, 1 otherwise, 2 on a usage error.
+// Exits 1 when a program reads clean that rs274 refuses or that it moves otherwise: a picture
+// that looks right but is not. Exits 0 otherwise, 2 on a usage error.
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <map>
 #include <set>
@@ -193,12 +195,25 @@ int main(int argc, char** argv) {
         all.cleanButRefused += tally.cleanButRefused;
         for (const auto& [message, count] : tally.firstProblems)
             all.firstProblems[message] += count;
+        for (const auto& [message, count] : tally.otherProblems)
+            all.otherProblems[message] += count;
+        all.otherAccepted += tally.otherAccepted;
+        all.differences.insert(all.differences.end(), tally.differences.begin(),
+                               tally.differences.end());
     }
     if (folders.size() > 1) {
         std::cout << "== all: files " << all.files << ", accepted " << all.accepted
                   << ", plain and accepted " << all.plainAccepted << ": read clean "
                   << all.readClean << ", equal " << all.equal << ", flagged " << all.flagged
                   << "; read clean but refused " << all.cleanButRefused << "\n";
+        for (const auto& [message, count] : all.firstProblems) {
+            std::cout << "  flagged " << count << "× " << message << "\n";
+        }
     }
-    return all.cleanButRefused == 0 ? 0 : 1;
+    if (all.plainAccepted > 0) {
+        std::cout << "equal move for move: " << std::fixed << std::setprecision(1)
+                  << 100.0 * all.equal / all.plainAccepted
+                  << " % of the plain programs rs274 accepts\n";
+    }
+    return all.cleanButRefused == 0 && all.differences.empty() ? 0 : 1;
 }
