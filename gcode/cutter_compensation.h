@@ -20,6 +20,9 @@
 //   straight.
 // Many settings may not change while compensation is on (tools, tool lengths, offsets,
 // coordinate systems, planes, path control, canned cycles, homes); RefusedWhileOn names them.
+// What the controller takes but this reader does not is a problem that says so: an arc of more
+// than one turn, a pause (M0, M1, M60) while it offsets, a lathe tool's orientation, M72
+// turning it on or off, and turning it on again before the tool has left the offset path.
 //
 // Worked example: G41 with a tool of radius 1 mm from (0, 0):
 //   G1 X10 Y0  -> a feed to (10, 1): the entry ends a radius to the left of X10 Y0
