@@ -15,13 +15,13 @@
 #include <optional>
 
 #include "app/kai_font.h"
-#include "app/preview_placement.h"
 #include "app/program_icon.h"
 #include "app/screen_centring.h"
 #include "app/text_codec.h"
 #include "app/toolpath_views.h"
 #include "gcode/contour_generator.h"
 #include "scene/panel_texts.h"
+#include "scene/preview_placement.h"
 #include "scene/toolpath_scene.h"
 
 namespace app {
@@ -68,6 +68,14 @@ QRect ControlsOnScreen(const QWidget& window) {
         controls |= QRect(control->mapToGlobal(QPoint(0, 0)), control->size());
     }
     return controls;
+}
+
+scene::ScreenRect ScreenRectOf(const QRect& r) {
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+scene::ScreenSize ScreenSizeOf(const QSize& size) {
+    return {size.width(), size.height()};
 }
 
 }  // namespace
@@ -153,9 +161,12 @@ void ToolpathPreview::showEvent(QShowEvent* event) {
     if (!placed_) {
         PlaceFrame(*this, [this](const QMargins& frameMargins) {
             const QWidget* owner = parentWidget();
-            return PlacePreview(owner->screen()->availableGeometry(), owner->frameGeometry(),
-                                ControlsOnScreen(*owner), kPreferredSize.grownBy(frameMargins),
-                                minimumSizeHint().grownBy(frameMargins));
+            const scene::ScreenRect frame = scene::PlacePreview(
+                ScreenRectOf(owner->screen()->availableGeometry()),
+                ScreenRectOf(owner->frameGeometry()), ScreenRectOf(ControlsOnScreen(*owner)),
+                ScreenSizeOf(kPreferredSize.grownBy(frameMargins)),
+                ScreenSizeOf(minimumSizeHint().grownBy(frameMargins)));
+            return QRect(frame.left, frame.top, frame.Width(), frame.Height());
         });
         placed_ = true;
     }

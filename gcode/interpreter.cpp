@@ -212,8 +212,9 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
     const bool arc = motion && IsArc(*motion);
     const bool cycle = motion && IsCycle(*motion);
     const auto onceIs = [&](Code code) { return once != nullptr && once->code == code; };
-    if ((block.Has('I') || block.Has('J') || block.Has('K')) && !arc) {
-        return Refused(K::UnknownWord, "I J K 只能用于圆弧 G02/G03");
+    if ((block.Has('I') || block.Has('J') || block.Has('K')) && !arc &&
+        !(motion && *motion == Code::BackBore)) {
+        return Refused(K::UnknownWord, "I J K 只能用于圆弧 G02/G03 和背镗 G87");
     }
     if (block.Has('R') && !arc && !cycle && !onceIs(Code::SetOffsets)) {
         return Refused(K::UnknownWord, "R 只能用于圆弧 G02/G03 或固定循环");
@@ -270,6 +271,7 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
         setup.toolChanged = true;
         if (change->code == Code::ChangeTool) {
             setup.toolInSpindle = setup.selectedTool;
+            modal.spindle = Code::SpindleStop;
         } else {
             if (!block.Has('Q') || block.Value('Q') < 0 || !IsWhole(block.Value('Q'))) {
                 return Refused(K::BadNumber, "M61 要用 Q 给出刀号");
@@ -277,6 +279,8 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
             setup.toolInSpindle = static_cast<int>(block.Value('Q'));
         }
     }
+    // 7. spindle on or off.
+    if (const CodeEntry* spindle = block.In(G::Spindle)) modal.spindle = spindle->code;
     // 9. modal state: M70 keeps the modes (not where the tool is), M72 brings them back.
     if (const CodeEntry* state = block.In(G::SavedState)) {
         if (state->code == Code::SaveState) {
@@ -647,8 +651,8 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
     if (!block.Has('R') && !continuing) {
         return Refused(K::MissingEndPoint, "固定循环缺少 R 平面");
     }
-    const bool needsP =
-        cycle == Code::DrillDwell || cycle == Code::BoreSpindleStop || cycle == Code::BoreDwell;
+    const bool needsP = cycle == Code::DrillDwell || cycle == Code::BoreSpindleStop ||
+                        cycle == Code::BoreManual || cycle == Code::BoreDwell;
     const bool needsQ = cycle == Code::ChipBreakDrill || cycle == Code::PeckDrill;
     if (needsP && !continuing && !block.Has('P')) {
         return Refused(K::MissingEndPoint, "固定循环缺少停留时间 P");
@@ -656,8 +660,21 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
     if (needsQ && !continuing && !block.Has('Q')) {
         return Refused(K::MissingEndPoint, "固定循环缺少每次进刀深度 Q");
     }
-    if (cycle == Code::BackBore || cycle == Code::BoreManual) {
-        return Refused(K::Unsupported, "不支持：固定循环 G87/G88");
+    if (cycle == Code::BackBore && !continuing) {
+        for (const char letter : {'I', 'J', 'K'}) {
+            if (!block.Has(letter)) {
+                return Refused(K::MissingEndPoint, std::string("背镗 G87 缺少 ") + letter);
+            }
+        }
+    }
+    // The cycles that stop the spindle and start it again, or tap, need it turning.
+    const bool needsSpindle = cycle == Code::BoreSpindleStop || cycle == Code::BackBore ||
+                              cycle == Code::BoreManual || cycle == Code::Tap;
+    if (needsSpindle && modal.spindle == Code::SpindleStop) {
+        return Refused(K::UnknownWord, "主轴没有转：这个固定循环要先 M3 或 M4");
+    }
+    if (cycle == Code::Tap && modal.spindle != Code::SpindleClockwise) {
+        return Refused(K::UnknownWord, "攻丝 G84 要主轴正转 M3");
     }
     const double repeats = block.ValueOr('L', 1);
     if (!IsWhole(repeats) || repeats < 0) return Refused(K::BadNumber, "L 要是正整数");
@@ -699,14 +716,21 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
         if (const char* problem = polarStep()) return Refused(K::MissingEndPoint, problem);
     }
     if (r < bottom) return Refused(K::UnknownWord, "固定循环的 R 平面低于孔底 Z");
+    // G87's I J always go across from the hole; its K counts from the bottom under G91.
+    Point offset = modal.cycleOffset;
+    if (block.Has('I')) offset.x = block.Value('I') * unit;
+    if (block.Has('J')) offset.y = block.Value('J') * unit;
+    if (block.Has('K')) offset.z = block.Value('K') * unit;
+    const double backBoreTop = modal.incremental ? bottom + offset.z : offset.z;
     const double p = block.Has('P') ? block.Value('P') : modal.cycleP;
     const double q = (block.Has('Q') ? block.Value('Q') * unit : modal.cycleQ);
     if (needsQ && q <= 0) return Refused(K::BadNumber, "Q 要大于 0");
     if (p < 0) return Refused(K::BadNumber, "停留时间 P 不能是负数");
 
-    // Each repeat moves across, down to R, and back, and each peck three times more.
+    // Each repeat moves across, down to R, and back, and each peck three times more; a back
+    // bore makes ten moves.
     const double pecks = needsQ ? std::ceil((r - bottom) / q) : 0;
-    if (static_cast<double>(moves.size()) + repeats * (5 + 3 * pecks) >
+    if (static_cast<double>(moves.size()) + repeats * (10 + 3 * pecks) >
         static_cast<double>(moveBudget_)) {
         return Refused(K::Unsupported, "固定循环展开的移动太多");
     }
@@ -738,9 +762,10 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
         old = r;
     }
     const double clear = modal.returnToR ? r : old;
-    // The first hole is reached at the tool's height under G99, at that start height under G98;
-    // the others at the clearance.
-    double height = modal.returnToR ? at.z : old;
+    // The first hole is reached at the tool's height, or R if that is higher, under G99, at
+    // that start height under G98; the others at the clearance. A line that goes on with the
+    // cycle rises at the hole only when its R is above where the cycle began.
+    double height = modal.returnToR ? std::max(at.z, r) : old;
     for (int repeat = static_cast<int>(repeats); repeat > 0; --repeat) {
         if (polar && modal.incremental) {
             if (const char* problem = polarStep()) return Refused(K::MissingEndPoint, problem);
@@ -787,6 +812,26 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
                 dwell(p);
                 to(MoveKind::Feed, {x, y, clear});
                 break;
+            case Code::BoreManual:
+                // The program stops with the tool at the bottom and the operator takes it out
+                // by hand; the controller goes on as if it were at the clearance height.
+                to(MoveKind::Feed, {x, y, bottom});
+                dwell(p);
+                at = {x, y, clear};
+                break;
+            case Code::BackBore:
+                // With the spindle stopped and oriented, down through the hole off its axis,
+                // back onto it, up the back bore at the feed rate and down again, and out the
+                // same way.
+                to(MoveKind::Rapid, {x + offset.x, y + offset.y, r});
+                to(MoveKind::Rapid, {x + offset.x, y + offset.y, bottom});
+                to(MoveKind::Rapid, {x, y, bottom});
+                to(MoveKind::Feed, {x, y, backBoreTop});
+                to(MoveKind::Feed, {x, y, bottom});
+                to(MoveKind::Rapid, {x + offset.x, y + offset.y, bottom});
+                to(MoveKind::Rapid, {x + offset.x, y + offset.y, clear});
+                to(MoveKind::Rapid, {x, y, clear});
+                break;
             default:
                 break;
         }
@@ -801,6 +846,7 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
     modal.cycleZ = zWord;
     modal.cycleP = p;
     modal.cycleQ = q;
+    modal.cycleOffset = offset;
     return std::nullopt;
 }
 

@@ -54,7 +54,8 @@ class Interpreter {
         Code feedMode = Code::UnitsPerMinute;
         double feedRate = 0;  // mm/min; in inverse time mode, 1/min as written
         double spindleSpeed = 0;
-        bool returnToR = true;  // G99, else G98
+        Code spindle = Code::SpindleStop;  // or turning: M3, M4
+        bool returnToR = true;             // G99, else G98
         // A canned cycle's words, which later lines of the same cycle keep, and the height the
         // first cycle since the last other motion began at.
         bool cycleStarted = false;
@@ -64,6 +65,7 @@ class Interpreter {
         double cycleZ = 0;
         double cycleQ = 0;
         double cycleP = 0;
+        Point cycleOffset;  // G87: I J across to pass the bore, K the top of the back bore
     };
     // What few lines change: offsets, stored positions and tools.
     struct Setup {

@@ -13,6 +13,7 @@
 #include "win32/dpi.h"
 #include "win32/message_box.h"
 #include "win32/name_dialog.h"
+#include "win32/window_object.h"
 #include "win32/window_placement.h"
 #include "win32/window_text.h"
 #include "winapi/wide_text.h"
@@ -360,14 +361,9 @@ std::optional<form::Control> MainWindow::ControlOf(HWND child) const {
 }
 
 LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* self =
-            static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->window_ = window;
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<MainWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = WindowObject<MainWindow>(window, message, lParam);
     if (self == nullptr) return ::DefDlgProcW(window, message, wParam, lParam);
+    if (message == WM_NCCREATE) self->window_ = window;
     return self->OnMessage(message, wParam, lParam);
 }
 

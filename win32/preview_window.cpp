@@ -10,10 +10,12 @@
 #include "gcode/contour_generator.h"
 #include "gcode/toolpath.h"
 #include "scene/panel_texts.h"
+#include "scene/preview_placement.h"
 #include "scene/side_view.h"
 #include "scene/top_view.h"
 #include "win32/dpi.h"
 #include "win32/picture_painter.h"
+#include "win32/window_object.h"
 #include "win32/window_placement.h"
 #include "win32/window_text.h"
 #include "winapi/wide_text.h"
@@ -145,12 +147,15 @@ void PreviewWindow::Toggle(const RECT& controls) {
         ::GetMonitorInfoW(::MonitorFromWindow(owner_, MONITOR_DEFAULTTOPRIMARY), &monitor);
         RECT form{};
         ::GetWindowRect(owner_, &form);
-        const RECT place =
-            PlacePreview(monitor.rcWork, form, controls,
-                         {Scaled(kPreferredSize.cx, dpi), Scaled(kPreferredSize.cy, dpi)},
-                         {Scaled(kMinimumSize.cx, dpi), Scaled(kMinimumSize.cy, dpi)});
-        ::SetWindowPos(window_, nullptr, place.left, place.top, place.right - place.left,
-                       place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        const auto screenRect = [](const RECT& r) -> scene::ScreenRect {
+            return {r.left, r.top, r.right, r.bottom};
+        };
+        const scene::ScreenRect place =
+            scene::PlacePreview(screenRect(monitor.rcWork), screenRect(form), screenRect(controls),
+                                {Scaled(kPreferredSize.cx, dpi), Scaled(kPreferredSize.cy, dpi)},
+                                {Scaled(kMinimumSize.cx, dpi), Scaled(kMinimumSize.cy, dpi)});
+        ::SetWindowPos(window_, nullptr, place.left, place.top, place.Width(), place.Height(),
+                       SWP_NOZORDER | SWP_NOACTIVATE);
         placed_ = true;
     }
     if (!::IsWindowVisible(window_)) Redraw();
@@ -321,25 +326,15 @@ void PreviewWindow::Repaint(HWND pane) const {
 }
 
 LRESULT CALLBACK PreviewWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* self =
-            static_cast<PreviewWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->window_ = window;
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<PreviewWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = WindowObject<PreviewWindow>(window, message, lParam);
     if (self == nullptr) return ::DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCCREATE) self->window_ = window;
     return self->OnMessage(message, wParam, lParam);
 }
 
 LRESULT CALLBACK PreviewWindow::PaneProcedure(HWND window, UINT message, WPARAM wParam,
                                               LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        ::SetWindowLongPtrW(
-            window, GWLP_USERDATA,
-            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<PreviewWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = WindowObject<PreviewWindow>(window, message, lParam);
     if (self == nullptr) return ::DefWindowProcW(window, message, wParam, lParam);
     const Pane pane = window == self->topView_    ? Pane::Top
                       : window == self->sideView_ ? Pane::Side

@@ -23,18 +23,4 @@ SIZE FrameSize(HWND window, SIZE client);
 // Gives `window` the frame that `client` needs, centred on the work area.
 void PlaceCentred(HWND window, SIZE client);
 
-inline constexpr int kPreviewGap = 8;
-
-// Where the preview's frame first goes in `work`, the work area, so that the form's parameter
-// boxes and buttons (`controls`, inside the frame `form`) stay in sight. Across: beside the form,
-// kPreviewGap off it, on the side with more room, at the preferred width or narrowed to the
-// room while that is at least the minimum; else right of the controls, over the G-code box,
-// narrowed to the work area; else against the work area's right edge at the width it allows.
-// Down: the preferred height, at most the work area's, level with the form's top, raised as
-// far as needed to end on the work area, never above its top.
-//   PlacePreview({0, 0, 1280, 1024}, {318, 268, 961, 756}, {343, 290, 607, 720}, {962, 782},
-//                {400, 400}) -> {615, 242, 1280, 1024}: over the G-code box
-RECT PlacePreview(const RECT& work, const RECT& form, const RECT& controls, SIZE preferred,
-                  SIZE minimum);
-
 }  // namespace win32

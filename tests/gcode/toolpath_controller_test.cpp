@@ -202,10 +202,20 @@ TEST(ToolpathAgainstController, TheLanguageOfCamSystemsAndOperators) {
         "G21 G0 Z0.5\nF100\nG98 G81 X1 Z-2 R1\nX2\nG0 Z1\nG99 G81 X1 Z-1 R0.1\nX2\nM2\n",
         "G21 G0 Z5\nF100\nG83 X1 Y1 Z-2 R1 Q0.8\nG73 X2 Y1 Z-2 R1 Q0.7\nX3\nG80 G0 Z5\nM2\n",
         "G21 G0 Z5\nF100\nG91 G81 X1 Y1 Z-2 R-1 L3\nG90 G80\nM2\n",
+        // Lines that go on with a cycle and move its R: above the tool, below where the cycle
+        // began, above it.
+        "G21 G0 Z5\nF100\nG81 X1 Y1 Z-2 R1\nX2 R2\nG91 X1 Z-1 R-5\nX1 R-1 L2\nX1 R2\n"
+        "G90 G80\nM2\n",
         "G20 G0 Z1\nF10\nG83 X1 Z-0.1 R0.1 Q0.05\nM2\n",
         "G21 G0 Z5\nS100 M3 F100\nG84 X1 Z-2 R1\nX1.5\nG85 X2 Z-2 R1\nG86 X3 Z-2 R1 P1\n"
         "G89 X4 Z-2 R1 P0.5\nG98 G85 X5 Z-2 R1\nG85 X6 R2 Z-1\n"
         "G80\nM2\n",
+        // Back boring and boring with a stop, in both retract modes, repeated, incremental; a
+        // tool change stops the spindle and M3 on its line starts it again.
+        "G21 G0 Z5\nS500 M4 F100\nG87 X1 Y1 Z-2 R1 I0.5 J0 K-1\nX3 L2\n"
+        "G98 G87 X5 Z-2 R1 I-0.5 J0.5 K-3\nG91 G87 X1 Z-1 R-1 I0.5 J0 K0.5\nG90 G80\nM2\n",
+        "G21 G0 Z5\nM3 F100\nG88 X1 Y1 Z-2 R1 P1.5\nX3\nG91 G99 G88 X1 Z-1 R-1 P1 L2\n"
+        "G90 G80 G1 X0\nT1 M6 M3\nG86 X2 Z-1 R1 P1\nG80 G1 Y2\nM2\n",
         // Rotary axes, a G80 beside a motion, an arc end left out for a full circle, M70 to M72.
         "G21 G0 X1 A90\nG1 B45 C10 F100\nG80 G0 X2\nG2 I5\nG91 M70\nG90\nM72\nG0 X1\nM2\n",
     };
@@ -242,6 +252,12 @@ TEST(ToolpathAgainstController, TheLanguageOfCamSystemsAndOperators) {
         "F100 G82 X1 Z-2 R-1",
         "F100 G83 X1 Z-2 R-1",
         "F100 G81 X1 Z-2 R-1 L0",
+        "F100 G86 X1 Z-2 R1 P1",
+        "M3\nT1 M6\nF100 G88 X1 Z-2 R1 P1",
+        "M4 F100 G84 X1 Z-2 R1",
+        "M3 F100 G87 X1 Z-2 R1 I1 J0",
+        "M3 F100 G81 X1 Z-2 R1 I1",
+        "M3 F100 G88 X1 Z-2 R1",
         "M72",
         "G1 X1 E1",
         "F100 G2 R5",

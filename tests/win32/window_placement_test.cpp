@@ -43,48 +43,4 @@ TEST(CentredIn, HalvesBothOffsetsInIntegers) {
     }
 }
 
-// The preview keeps the form's parameter boxes and buttons in sight at every screen size.
-TEST(PlacePreview, BesideTheFormOrOverTheProgramBox) {
-    struct Case {
-        const char* what;
-        RECT work;
-        RECT form;
-        RECT placed;
-    };
-    const SIZE preferred{962, 782};
-    const SIZE minimum{400, 400};
-    const Case cases[] = {
-        {"1920 x 1080: beside the form, on the right",
-         {0, 0, 1920, 1040},
-         {638, 276, 1281, 764},
-         {1289, 258, 1920, 1040}},
-        {"the form far right: beside it, on the left",
-         {0, 0, 1920, 1040},
-         {1270, 276, 1913, 764},
-         {300, 258, 1262, 1040}},
-        {"1280 x 1024: over the G-code box",
-         {0, 0, 1280, 1024},
-         {318, 268, 961, 756},
-         {615, 242, 1280, 1024}},
-        {"800 x 600: over the G-code box, narrowed",
-         {0, 0, 800, 600},
-         {78, 56, 721, 544},
-         {375, 0, 800, 600}},
-        {"640 x 480: the whole screen", {0, 0, 640, 480}, {-1, -4, 642, 484}, {0, 0, 640, 480}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        // The boxes and buttons: from 25 pixels into the form to 354 pixels left of its right.
-        const RECT controls{c.form.left + 25, c.form.top + 22, c.form.right - 354,
-                            c.form.bottom - 36};
-        const RECT placed = win32::PlacePreview(c.work, c.form, controls, preferred, minimum);
-        EXPECT_EQ(placed.left, c.placed.left);
-        EXPECT_EQ(placed.top, c.placed.top);
-        EXPECT_EQ(placed.right, c.placed.right);
-        EXPECT_EQ(placed.bottom, c.placed.bottom);
-        const bool clear = placed.left >= controls.right || placed.right <= controls.left;
-        EXPECT_TRUE(clear || c.work.right - c.work.left < 1280);
-    }
-}
-
 }  // namespace

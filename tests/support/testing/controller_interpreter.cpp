@@ -296,9 +296,12 @@ std::string FirstDifference(std::string_view program, const gcode::Toolpath& rea
                    LineText(program, reading.moves[i].line) + "\": " + why;
         }
     }
-    const bool droppedHeldBack =
-        run.exitCode != 0 && compared > run.moves.size() && Compensates(program);
-    if (compared != run.moves.size() && !droppedHeldBack) {
+    // The controller may stop a line part of the way, a canned cycle at its first hole; the
+    // reader skips a refused line whole. With cutter compensation on, the controller drops the
+    // moves it holds back for the next corner when it stops.
+    const bool droppedHeldBack = compared > run.moves.size() && Compensates(program);
+    if (run.exitCode == 0 ? compared != run.moves.size()
+                          : compared > run.moves.size() && !droppedHeldBack) {
         return std::to_string(compared) + " moves, the controller " +
                std::to_string(run.moves.size());
     }
