@@ -160,7 +160,9 @@ double MoveLength(const Move& move) {
         const double dx = move.end.x - move.start.x;
         const double dy = move.end.y - move.start.y;
         const double dz = move.end.z - move.start.z;
-        return std::sqrt(dx * dx + dy * dy + dz * dz);
+        const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+        // Beyond 1e154 mm the squares overflow; hypot measures it with care, but slowly.
+        return std::isinf(length) ? std::hypot(dx, dy, dz) : length;
     }
     const double rise = Across(move.end, move.plane) - Across(move.start, move.plane);
     return SpiralLength(move.startRadius, move.endRadius, move.sweep, rise);

@@ -10,7 +10,6 @@ namespace {
 using enum ModalGroup;
 using C = Code;
 
-constexpr const char* kCutterRadius = "不支持：刀具半径补偿 G41/G42";
 constexpr const char* kProbe = "需要机床：探测 G38.2–G38.5";
 constexpr const char* kThread = "不支持：螺纹切削 G33/G76";
 constexpr const char* kSpline = "不支持：样条曲线 G5";
@@ -51,10 +50,10 @@ constexpr CodeEntry kCodes[] = {
     {'G', 384, Motion, C::Unsupported, 0, kProbe},
     {'G', 385, Motion, C::Unsupported, 0, kProbe},
     {'G', 400, CutterRadius, C::CutterRadiusOff},
-    {'G', 410, CutterRadius, C::Unsupported, 0, kCutterRadius},
-    {'G', 411, CutterRadius, C::Unsupported, 0, kCutterRadius},
-    {'G', 420, CutterRadius, C::Unsupported, 0, kCutterRadius},
-    {'G', 421, CutterRadius, C::Unsupported, 0, kCutterRadius},
+    {'G', 410, CutterRadius, C::CutterRadiusLeft},
+    {'G', 411, CutterRadius, C::CutterRadiusLeft, 1},
+    {'G', 420, CutterRadius, C::CutterRadiusRight},
+    {'G', 421, CutterRadius, C::CutterRadiusRight, 1},
     {'G', 430, ToolLength, C::ToolLengthFromTable},
     {'G', 431, ToolLength, C::ToolLengthGiven},
     {'G', 432, ToolLength, C::Unsupported, 0, "不支持：附加刀长补偿 G43.2"},
@@ -227,13 +226,14 @@ std::optional<LineProblem> ReadBlock(std::span<const Word> words, Block& block) 
             // The controller's interpreter, set up without a machine, has no such axes.
             return LineProblem{ProblemKind::Unsupported, "需要机床：U V W 轴"};
         }
-        const std::uint32_t bit = 1u << (word.letter - 'A');
-        if ((block.letters & bit) != 0) {
+        const std::uint32_t bit = 1u << LetterSlot(word.letter);
+        // The controller takes the last of several @ or ^.
+        if ((block.letters & bit) != 0 && word.letter != '@' && word.letter != '^') {
             return LineProblem{ProblemKind::RepeatedWord,
                                std::string("一行里有两个 ") + word.letter};
         }
         block.letters |= bit;
-        block.values[static_cast<std::size_t>(word.letter - 'A')] = word.value;
+        block.values[LetterSlot(word.letter)] = word.value;
     }
     return std::nullopt;
 }

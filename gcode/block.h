@@ -8,7 +8,7 @@
 //     -> Rapid in the motion group, Absolute in the distance group, SpindleClockwise in the
 //        spindle group; X 1 and S 1000
 //   ReadBlock(words of "G0 G1 X1")  -> "同一类的代码一行里出现两次：G1"
-//   ReadBlock(words of "G41 D3")    -> "不支持：刀具半径补偿 G41/G42"
+//   ReadBlock(words of "G33 Z-1 K1") -> "不支持：螺纹切削 G33/G76"
 #pragma once
 
 #include <array>
@@ -78,6 +78,8 @@ enum class Code : std::uint8_t {
     Millimetres,
     // state that does not move
     CutterRadiusOff,
+    CutterRadiusLeft,     // G41, G41.1 (index 1: D is the diameter)
+    CutterRadiusRight,    // G42, G42.1
     ToolLengthFromTable,  // G43
     ToolLengthGiven,      // G43.1
     ToolLengthOff,        // G49
@@ -125,18 +127,23 @@ struct CodeEntry {
     const char* unsupported = nullptr;  // for Code::Unsupported: what to tell the operator
 };
 
+// Where a letter's value is kept in a block: A to Z, then the polar distance @ and angle ^.
+constexpr std::size_t LetterSlot(char letter) {
+    return letter == '@' ? 26 : letter == '^' ? 27 : static_cast<std::size_t>(letter - 'A');
+}
+
 struct Block {
-    // Values by letter, A to Z; set where `letters` has the letter's bit, read only there, and
-    // left uninitialised, since clearing them for every line is a measurable part of reading.
-    std::array<double, 26> values;
+    // Values by letter (LetterSlot); set where `letters` has the letter's bit, read only there,
+    // and left uninitialised, since clearing them for every line is a measurable part of reading.
+    std::array<double, 28> values;
     std::uint32_t letters = 0;
     // The code of each modal group, likewise set where `groups` has the group's bit.
     std::array<const CodeEntry*, static_cast<std::size_t>(ModalGroup::kCount)> codes;
     std::uint32_t groups = 0;
     std::span<const Word> words;
 
-    bool Has(char letter) const { return (letters >> (letter - 'A') & 1) != 0; }
-    double Value(char letter) const { return values[static_cast<std::size_t>(letter - 'A')]; }
+    bool Has(char letter) const { return (letters >> LetterSlot(letter) & 1) != 0; }
+    double Value(char letter) const { return values[LetterSlot(letter)]; }
     double ValueOr(char letter, double otherwise) const {
         return Has(letter) ? Value(letter) : otherwise;
     }

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "gcode/arc_geometry.h"
+#include "gcode/polar_coordinates.h"
 
 namespace gcode {
 
@@ -67,9 +68,20 @@ bool IsArc(Code code) {
     return code == Code::Clockwise || code == Code::CounterClockwise;
 }
 
+bool HasPolarWords(const Block& block) {
+    return block.Has('@') || block.Has('^');
+}
+
 bool HasAxisWords(const Block& block) {
     return std::any_of(std::begin(kAxisLetters), std::end(kAxisLetters),
                        [&](char letter) { return block.Has(letter); });
+}
+
+PolarWords PolarWordsOf(const Block& block) {
+    PolarWords words;
+    if (block.Has('@')) words.distance = block.Value('@');
+    if (block.Has('^')) words.angle = block.Value('^');
+    return words;
 }
 
 std::string Number(double value) {
@@ -108,8 +120,8 @@ Point Interpreter::Setup::Total() const {
 
 std::optional<double> Interpreter::ToolLengthOf(int tool) const {
     if (tool == 0) return 0.0;
-    for (const ToolLength& entry : tools_) {
-        if (entry.tool == tool) return entry.length;
+    for (const Tool& entry : tools_) {
+        if (entry.number == tool) return entry.length;
     }
     return std::nullopt;
 }
@@ -125,7 +137,8 @@ std::optional<LineProblem> Interpreter::Execute(const Block& block, std::size_t 
     const bool setupChanges =
         setup_.toolChanged || block.In(G::Other) != nullptr || block.In(G::ToolLength) != nullptr ||
         block.In(G::CoordinateSystem) != nullptr || block.In(G::ToolChange) != nullptr ||
-        block.In(G::SavedState) != nullptr || block.Has('T');
+        block.In(G::SavedState) != nullptr || block.Has('T') || setup_.cutter.On() ||
+        block.In(G::CutterRadius) != nullptr;
     std::optional<LineProblem> problem;
     if (setupChanges) {
         Setup setup = setup_;
@@ -143,6 +156,9 @@ std::optional<LineProblem> Interpreter::Execute(const Block& block, std::size_t 
                     [](const Move& move) { return move.kind != MoveKind::Dwell; })) {
         setup_.toolOffsetOfPlace = setup_.toolOffset;
     }
+    if (setup_.cutter.ToolPlace() && !setup_.cutter.Offsets()) {
+        setup_.cutter.Leave(std::span<Move>(moves).subspan(before));
+    }
     if (block.Holds(Code::End, G::Stop)) ended_ = true;
     return std::nullopt;
 }
@@ -156,9 +172,10 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
         setup.toolOffsetOfPlace = setup.toolOffset;
         setup.toolChanged = false;
     }
+    if (auto problem = setup.cutter.RefusedBeforeTurn(block, modal.plane)) return problem;
     const CodeEntry* motionCode = block.In(G::Motion);
     const CodeEntry* once = block.In(G::Other);
-    const bool axes = HasAxisWords(block);
+    const bool axes = HasAxisWords(block) || HasPolarWords(block);
     const bool onceTakesAxes =
         (once != nullptr && (once->code == Code::SetOffsets || once->code == Code::Home ||
                              once->code == Code::Home2 || once->code == Code::AxisOffsets)) ||
@@ -167,6 +184,19 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
         return Refused(K::RepeatedWord, "移动代码和 " +
                                             CodeName(*(once ? once : block.In(G::ToolLength))) +
                                             " 不能在同一行使用坐标");
+    }
+    if (HasPolarWords(block)) {
+        if (block.Has('X') || block.Has('Y')) {
+            return Refused(K::RepeatedWord, "极坐标 @ ^ 不能和 X、Y 一起用");
+        }
+        if (onceTakesAxes) return Refused(K::UnknownWord, "极坐标 @ ^ 只能用于移动");
+        // The plane in force before this line's G17 to G19.
+        if (modal.plane != Plane::XY) {
+            return Refused(K::UnknownWord, "极坐标 @ ^ 只能用在 XY 平面 G17");
+        }
+        if (block.Holds(Code::Machine, G::Other)) {
+            return Refused(K::UnknownWord, "G53 不能用极坐标 @ ^");
+        }
     }
     // The motion this block makes, if any: its own code, or the one in force when it has axis
     // words that nothing else takes.
@@ -213,13 +243,19 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
         !block.Holds(Code::SetTool, G::ToolChange)) {
         return Refused(K::UnknownWord, "Q 用不上：只用于 G73、G83、G64、M61");
     }
-    if (block.Has('L') && !cycle && !onceIs(Code::SetOffsets)) {
+    const CodeEntry* cutterRadius = block.In(G::CutterRadius);
+    // G41.1 and G42.1 take L for a lathe tool's orientation.
+    if (block.Has('L') && !cycle && !onceIs(Code::SetOffsets) &&
+        !(cutterRadius != nullptr && cutterRadius->index == 1)) {
         return Refused(K::UnknownWord, "L 用不上：只用于 G10 和固定循环");
     }
     if (block.Has('H') && !block.Holds(Code::ToolLengthFromTable, G::ToolLength)) {
         return Refused(K::UnknownWord, "H 只能用于 G43");
     }
-    if (block.Has('D')) return Refused(K::Unsupported, "不支持：刀具半径补偿 G41/G42 的刀号 D");
+    if (block.Has('D') &&
+        (cutterRadius == nullptr || cutterRadius->code == Code::CutterRadiusOff)) {
+        return Refused(K::UnknownWord, "D 只能用于 G41/G42");
+    }
     if (block.Has('E')) return Refused(K::UnknownWord, "E 用不上");
 
     // 1. feed mode, 2. F, 3. S: a feed mode word forgets the rate; F counts in the units in
@@ -264,10 +300,13 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
     if (const CodeEntry* state = block.In(G::SavedState)) {
         if (state->code == Code::SaveState) {
             setup.savedModes = modal;
+            setup.cutter.Remember();
         } else if (state->code == Code::ForgetState) {
             setup.savedModes.reset();
         } else if (!setup.savedModes) {
             return Refused(K::UnknownWord, "M72 前面没有用 M70 保存模态");
+        } else if (setup.cutter.RestoreChangesIt()) {
+            return Refused(K::Unsupported, "不支持：M72 恢复刀具半径补偿");
         } else {
             Modal restored = *setup.savedModes;
             restored.at = modal.at;
@@ -282,7 +321,8 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
         if (block.Value('P') < 0) return Refused(K::BadNumber, "G4 的停留时间不能是负数");
         Move dwell;
         dwell.kind = MoveKind::Dwell;
-        dwell.start = dwell.end = modal.at;
+        // Where the tool stands, beside the programmed point under cutter compensation.
+        dwell.start = dwell.end = setup.cutter.ToolPlace().value_or(modal.at);
         dwell.seconds = block.Value('P');
         dwell.line = static_cast<std::uint32_t>(line);
         moves.push_back(dwell);
@@ -297,6 +337,16 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
         modal.millimetresPerUnit = units->code == Code::Inches ? kMillimetresPerInch : 1.0;
     }
     const double unit = modal.millimetresPerUnit;
+    // 13. cutter radius compensation, and what may not change while it is on.
+    if (cutterRadius != nullptr) {
+        if (auto problem = setup.cutter.Turn(block, *cutterRadius, tools_, setup.toolLoaded,
+                                             modal.plane, unit, modal.at)) {
+            return problem;
+        }
+    }
+    if (auto problem = setup.cutter.RefusedWhileOn(block, motion, setup.coordinateSystem)) {
+        return problem;
+    }
     // 14. tool length: the place of the machine stays, so the program's position moves by the
     // change of offset.
     if (const CodeEntry* length = block.In(G::ToolLength)) {
@@ -445,7 +495,7 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
 }
 
 std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t line, Modal& modal,
-                                               const Setup& setup, std::vector<Move>& moves) const {
+                                               Setup& setup, std::vector<Move>& moves) const {
     using K = ProblemKind;
     const Code motion = *modal.motion;
     const double unit = modal.millimetresPerUnit;
@@ -463,7 +513,15 @@ std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t l
     axis('X', end.x, offsets.x);
     axis('Y', end.y, offsets.y);
     axis('Z', end.z, offsets.z);
-    if (!IsFinite(end)) return OutOfRange();
+    if (HasPolarWords(block)) {
+        const PolarEnd polar =
+            PolarEndPoint({end.x, end.y}, PolarWordsOf(block), modal.incremental, unit);
+        if (polar.problem != nullptr) return Refused(K::MissingEndPoint, polar.problem);
+        end.x = polar.point.first;
+        end.y = polar.point.second;
+    }
+    // The move's length must be finite too.
+    if (!IsFinite(end) || !IsFinite(Subtract(end, modal.at))) return OutOfRange();
     bool otherAxes = false;
     for (std::size_t i = 0; i < 3; ++i) {
         const char letter = kAxisLetters[3 + i];
@@ -494,6 +552,7 @@ std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t l
         kind = MoveKind::Feed;
     }
     if (IsArc(motion)) {
+        if (auto problem = setup.cutter.RefusedArc()) return problem;
         const bool clockwise = motion == Code::Clockwise;
         kind = clockwise ? MoveKind::ArcClockwise : MoveKind::ArcCounterClockwise;
         plane = modal.plane;
@@ -513,7 +572,8 @@ std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t l
         // An R arc needs an end in its plane; an I J K arc without one is a full circle.
         static constexpr const char* kPlaneAxes[] = {"XY", "ZX", "YZ"};
         const char* planeAxes = kPlaneAxes[static_cast<int>(modal.plane)];
-        if (hasRadius && !block.Has(planeAxes[0]) && !block.Has(planeAxes[1])) {
+        const bool polarEnd = modal.plane == Plane::XY && HasPolarWords(block);
+        if (hasRadius && !block.Has(planeAxes[0]) && !block.Has(planeAxes[1]) && !polarEnd) {
             return Refused(K::MissingEndPoint,
                            std::string("圆弧缺少终点坐标 ") + planeAxes[0] + "/" + planeAxes[1]);
         }
@@ -592,6 +652,15 @@ std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t l
         }
         if (!std::isfinite(move.feedRate)) return OutOfRange();
     }
+    if (setup.cutter.Offsets()) {
+        // The tool goes along the offset path instead of the programmed one.
+        const Move programmed = move;
+        moves.pop_back();
+        if (auto problem = IsArc(programmed) ? setup.cutter.Arc(programmed, moves)
+                                             : setup.cutter.Straight(programmed, moves)) {
+            return problem;
+        }
+    }
     modal.at = end;
     return std::nullopt;
 }
@@ -666,6 +735,17 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
         if (block.Has('X')) x = block.Value('X') * unit;
         if (block.Has('Y')) y = block.Value('Y') * unit;
     }
+    // Polar words place the hole; under G91 each repeat turns or reaches on from the last.
+    const bool polar = HasPolarWords(block);
+    const auto polarStep = [&]() -> const char* {
+        const PolarEnd end = PolarEndPoint({x, y}, PolarWordsOf(block), modal.incremental, unit);
+        x = end.point.first;
+        y = end.point.second;
+        return end.problem;
+    };
+    if (polar && !modal.incremental) {
+        if (const char* problem = polarStep()) return Refused(K::MissingEndPoint, problem);
+    }
     if (r < bottom) return Refused(K::UnknownWord, "固定循环的 R 平面低于孔底 Z");
     // G87's I J always go across from the hole; its K counts from the bottom under G91.
     Point offset = modal.cycleOffset;
@@ -718,8 +798,12 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
     // cycle rises at the hole only when its R is above where the cycle began.
     double height = modal.returnToR ? std::max(at.z, r) : old;
     for (int repeat = static_cast<int>(repeats); repeat > 0; --repeat) {
-        x += dx;
-        y += dy;
+        if (polar && modal.incremental) {
+            if (const char* problem = polarStep()) return Refused(K::MissingEndPoint, problem);
+        } else {
+            x += dx;
+            y += dy;
+        }
         to(MoveKind::Rapid, {x, y, height});
         if (height != r) to(MoveKind::Rapid, {x, y, r});
         switch (cycle) {

@@ -1,7 +1,8 @@
 // The third stage of reading a program: the machine's state, which turns each block into the
 // moves it makes, in the order LinuxCNC's interpreter runs the parts of a block (feed mode, F,
-// S, T, tool change, spindle, coolant, dwell, plane, units, tool length, coordinate system,
-// distance mode, retract mode, offsets and homes, motion, stop), with the same refusals.
+// S, T, tool change, spindle, coolant, dwell, plane, units, cutter radius compensation, tool
+// length, coordinate system, distance mode, retract mode, offsets and homes, motion, stop),
+// with the same refusals.
 //
 // Moves are in mm and mm/min in the coordinates the program is written in, as the controller
 // prints them: after an offset changes, the next move starts at the same place of the machine
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "gcode/block.h"
+#include "gcode/cutter_compensation.h"
 #include "gcode/move.h"
 #include "gcode/toolpath.h"
 
@@ -30,7 +32,7 @@ class Interpreter {
   public:
     // `moveBudget` bounds the moves of all lines together: a canned cycle that would make more
     // is refused, so that a short line cannot make a reading run out of time or memory.
-    Interpreter(std::span<const ToolLength> tools, std::size_t moveBudget)
+    Interpreter(std::span<const Tool> tools, std::size_t moveBudget)
         : tools_(tools), moveBudget_(moveBudget) {}
 
     // Runs one block, adding its moves, or changes nothing and says why it cannot run.
@@ -81,6 +83,7 @@ class Interpreter {
         int selectedTool = 0;
         int toolLoaded = 0;  // by the last M6: the tool a G43 without H takes the length of
         std::optional<Modal> savedModes;  // by M70, for M72
+        CutterCompensation cutter;
 
         Point Total() const;
     };
@@ -88,12 +91,12 @@ class Interpreter {
     std::optional<LineProblem> Run(const Block& block, std::size_t line, Modal& modal, Setup& setup,
                                    std::vector<Move>& moves) const;
     std::optional<LineProblem> Travel(const Block& block, std::size_t line, Modal& modal,
-                                      const Setup& setup, std::vector<Move>& moves) const;
+                                      Setup& setup, std::vector<Move>& moves) const;
     std::optional<LineProblem> CannedCycle(const Block& block, Code cycle, std::size_t line,
                                            Modal& modal, std::vector<Move>& moves) const;
     std::optional<double> ToolLengthOf(int tool) const;
 
-    std::span<const ToolLength> tools_;
+    std::span<const Tool> tools_;
     std::size_t moveBudget_;
     Modal modal_;
     Setup setup_;

@@ -15,8 +15,9 @@ constexpr std::size_t kMaxEchoedWord = 24;
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
+// The letters that start a word: A to Z, and @ and ^ of polar coordinates.
 bool IsLetter(char c) {
-    return c >= 'A' && c <= 'Z';
+    return (c >= 'A' && c <= 'Z') || c == '@' || c == '^';
 }
 
 // The significant characters of a piece of one line, as the words of a message.
@@ -103,9 +104,6 @@ std::optional<LineProblem> Unsupported(char c) {
             return LineProblem{ProblemKind::Unsupported, "不支持：变量 #…"};
         case '[':
             return LineProblem{ProblemKind::Unsupported, "不支持：表达式 […]"};
-        case '@':
-        case '^':
-            return LineProblem{ProblemKind::Unsupported, "不支持：极坐标 @ ^"};
         default:
             return std::nullopt;
     }

@@ -22,7 +22,7 @@ constexpr std::size_t kMoveBudget = 1'000'000;
 
 }  // namespace
 
-Toolpath ReadToolpath(std::string_view program, std::span<const ToolLength> tools) {
+Toolpath ReadToolpath(std::string_view program, std::span<const Tool> tools) {
     Toolpath path;
     // Program lines run 10 to 20 bytes and most of them move: room for that many, without
     // counting the lines first, spares the copies of a growing vector. The cap keeps a long

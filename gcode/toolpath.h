@@ -6,21 +6,24 @@
 // It reads in three stages (program_lexer.h, block.h, interpreter.h) what CAM systems and
 // operators write: "%" and O-number lines, comments, N numbers, blanks anywhere, upper or lower
 // case; G0 to G3 with arcs in the XY, ZX and YZ planes (R, I J K, P turns), full circles and
-// spirals as the controller's motion planner cuts them (arc_geometry.h); G4, G17 to G19,
-// G20/G21, G28/G30 and their stores, G40, G43/G43.1/G49, G53, G54 to G59.3, G61/G64, G7/G8,
+// spirals as the controller's motion planner cuts them (arc_geometry.h); polar coordinates
+// @ ^ in the XY plane (polar_coordinates.h); cutter radius compensation G40, G41/G42 with D
+// from the tool table and G41.1/G42.1 with D the diameter (cutter_compensation.h); G4, G17 to
+// G19, G20/G21, G28/G30 and their stores, G43/G43.1/G49, G53, G54 to G59.3, G61/G64, G7/G8,
 // G73 and G81 to G89 with G98/G99 and L, G80, G90/G91, G90.1/G91.1, G92 to G92.3, G10
-// L2/L20, G93/G94/G95, G97; M0 to M9, M30, M48 to M53, M60, M61; F, S, T, H; A B C (counted,
-// not drawn). Whatever else the controller takes is a problem that names the feature
-// ("不支持：变量 #…", "不支持：刀具半径补偿 G41/G42", "需要机床：探测 G38.2–G38.5" ...).
+// L2/L20, G93/G94/G95, G97; M0 to M9, M30, M48 to M53, M60, M61; F, S, T, H, D; A B C
+// (counted, not drawn). Whatever else the controller takes is a problem that names the feature
+// ("不支持：变量 #…", "不支持：子程序 o<名> …", "需要机床：探测 G38.2–G38.5" ...).
 //
 // Every length it gives is in mm and every feed rate in mm/min, whatever G20/G21 and the feed
 // mode say; an F word counts in the units in force before its line, as the controller takes
 // it, and a feed mode word (G93, G94, G95) leaves no feed rate until the next F. Coordinates
 // are the program's own, as the controller prints them: it starts with every offset and stored
-// position at zero, the tool at (0, 0, 0), and the tool lengths of the table given (its own
-// T1 to T3 when none is). Every number of every move is finite.
+// position at zero, the tool at (0, 0, 0), and the tool lengths and diameters of the table given
+// (its own T1 to T3 when none is). Every number of every move is finite.
 //
-// A line with a problem is skipped whole: it adds no move and changes no modal state. Each line
+// A line with a problem is skipped whole: it adds no move and changes no modal state; only a
+// concave corner under cutter radius compensation moves the end of the moves before it. Each line
 // has at most one problem (its first; the last line may add the missing end). Reading stops at
 // the end of the program, M2, M30, or a "%" line that closes the "%" the first line opened; a
 // "%" anywhere else is a problem, and text that holds anything but blanks needs that end.
@@ -70,17 +73,20 @@ struct Toolpath {
     std::vector<Problem> problems;  // in line order
 };
 
-// A tool's length in mm, as the controller's tool table gives it.
-struct ToolLength {
-    int tool = 0;
+// A tool of the controller's tool table: its length and diameter in mm, and for a lathe tool
+// its orientation (1 to 8; 0 or 9 for a tool whose controlled point is its centre).
+struct Tool {
+    int number = 0;
     double length = 0;
+    double diameter = 0;
+    int orientation = 0;
 };
 
 // The tools LinuxCNC's interpreter knows when no tool table is given: T1 to T3.
-inline constexpr ToolLength kControllerTools[] = {
-    {1, 0.511 * 25.4}, {2, 0.1 * 25.4}, {3, 1.273 * 25.4}};
+inline constexpr Tool kControllerTools[] = {{1, 0.511 * 25.4, 0.125 * 25.4},
+                                            {2, 0.1 * 25.4, 0.0625 * 25.4},
+                                            {3, 1.273 * 25.4, 0.201 * 25.4}};
 
-Toolpath ReadToolpath(std::string_view program,
-                      std::span<const ToolLength> tools = kControllerTools);
+Toolpath ReadToolpath(std::string_view program, std::span<const Tool> tools = kControllerTools);
 
 }  // namespace gcode

@@ -138,5 +138,13 @@ TEST(ArcGeometry, LengthAndBoxFollowThePath) {
     }
 }
 
+// A straight move so long that the squares of its sides overflow still has a length.
+TEST(MoveLength, StraightBeyondTheSquaresOfDoubles) {
+    Move move;
+    move.kind = MoveKind::Feed;
+    move.end = {3e200, 4e200, 0};
+    EXPECT_DOUBLE_EQ(MoveLength(move), 5e200);
+}
+
 }  // namespace
 }  // namespace gcode

@@ -226,10 +226,8 @@ TEST(ToolpathAgainstController, TheLanguageOfCamSystemsAndOperators) {
     }
     // What the controller takes and the reader does not: a problem that names the feature.
     const std::string unsupported[] = {
-        "G41 D1 G1 X10 F100", "G38.2 Z-5 F10", "G0 X#1",    "#1=5",
-        "G0 X[1+2]",          "o100 sub",      "o<x> call", "G33 Z-1 K1",
-        "G76 P1 Z-1",         "G5.2 X1 Y1",    "M66 P0 L0", "G91 G81 R.1 Z-.5 ^60 L6 F10",
-        "G10 L1 P1 Z1",       "G52 X1",
+        "G38.2 Z-5 F10", "G0 X#1",     "#1=5",       "G0 X[1+2]", "o100 sub",     "o<x> call",
+        "G33 Z-1 K1",    "G76 P1 Z-1", "G5.2 X1 Y1", "M66 P0 L0", "G10 L1 P1 Z1", "G52 X1",
     };
     for (const std::string& line : unsupported) {
         const Toolpath path = ReadToolpath("G21 G0 X0 Y0\n" + line + "\nG0 X5\nM2\n");
@@ -274,6 +272,214 @@ TEST(ToolpathAgainstController, TheLanguageOfCamSystemsAndOperators) {
     for (const std::string& line : refused) {
         SCOPED_TRACE(line);
         EXPECT_FALSE(ExpectSameAsController("G21 G0 X0 Y0\n" + line + "\nG0 X5\nM2\n"));
+    }
+}
+
+// Polar coordinates: "@" the distance from the XY origin, "^" the angle in degrees, absolute
+// or added to the tool's own under G91, for straight moves, arcs and drilled holes in any
+// plane; and the places the controller refuses them.
+TEST(ToolpathAgainstController, PolarCoordinates) {
+    struct Case {
+        const char* program;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"G21 F100\nG1 X10\nG1 @5 ^90\nG1 @10 ^45 Z-1\nG91 @5 ^90\n@5\n^-30\nG90 ^180\nM2\n", true},
+        {"G21 F100\nG1 X3 Y4\nG1 @10\nG1 ^90\nG0 @-2 ^400\nG1 ^90 ^180 @1 @2\nM2\n", true},
+        {"G20 F10\nG1 X1\nG91 G1 @0.5 ^90\nG90 G2 ^0 R2\nG3 @1.5 ^180 I-1.5\nM2\n", true},
+        // In the XY plane only, which counts as it stands before the line's G18 or G19.
+        {"G21 F100\nG1 X1\nG18 G2 @1 ^90 Z1 R1\nG17\nG19 G0 @3 ^0\nM2\n", true},
+        {"G21 F100\nG1 X1\nG18 G1 @2 ^30\nG2 @1 ^90 Z1 R1\nM2\n", false},
+        {"G21 F100\nG18\nG17 G1 @2 ^30\nM2\n", false},
+        {"G21 F100\nG0 X1 Y1\nG92 X0 Y0\nG1 @1 ^90\nG20 G91 ^90\nM2\n", true},
+        // Holes on a circle, turned on by each repeat, or reached further out.
+        {"G21 F100\nG0 X1 Z5\nG91 G81 R.1 Z-.5 ^60 L6\nG90 G81 Z-1 R1 @3 ^45\nM2\n", true},
+        {"G21 F100\nG0 X1 Z5\nG91 G81 R.1 Z-.5 @1 L2\nM2\n", true},
+        // No angle at the origin, nor a direction for an increment.
+        {"G21 F100\nG1 ^90\nG1 X0 Y0\nG1 @5\nM2\n", false},
+        {"G21 F100\nG91 G1 @5 ^10\nM2\n", false},
+        {"G21 F100\nG1 X-0 Z1\nG91 G1 ^90\nM2\n", false},
+        // Never beside X or Y, nor with anything but a motion.
+        {"G21 F100\nG1 @10 ^30 X1\nM2\n", false},
+        {"G21 F100\nG1 ^30 Y1\nM2\n", false},
+        {"G21 F100\nG53 G0 @5 ^10\nM2\n", false},
+        {"G21 F100\nG28 @5 ^10\nM2\n", false},
+        {"G21 F100\nG92 @5\nM2\n", false},
+        {"G21\nG43.1 @1\nM2\n", false},
+        {"G21 F100\n@5 ^10\nM2\n", false},
+        {"G21 F100\nG1 X1\nG2 @1 ^90 K1\nM2\n", false},
+        {"G21 F100\nG1 X1\nG18 G2 @1 ^90 R1\nM2\n", false},
+        {"G21 F100\nG1 X1\nG1 @\nM2\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        EXPECT_EQ(ExpectSameAsController(c.program), c.runs);
+    }
+}
+
+// Cutter radius compensation with the controller's own tools (T1 3.175 mm, T3 5.1054 mm across)
+// and diameters given: entries, convex corners rounded (straight across for G0), concave corners
+// moved back with the moves across the plane held back with them, corners within 0.05 radian of
+// straight on, the exit, and what may not happen while it is on.
+TEST(ToolpathAgainstController, CutterRadiusCompensation) {
+    struct Case {
+        const char* program;
+        bool runs;
+    };
+    const Case cases[] = {
+        // Outside a square clockwise with G41 and anticlockwise with G42: convex corners.
+        {"G21 F100\nG0 X-10 Y-10\nG41 D1\nG1 X0 Y0\nY20\nX30\nY0\nX0\nG40\nG0 X-10 Y-10\nM2\n",
+         true},
+        {"G21 F100\nG0 X-10 Y-10\nG42 D3\nG1 X0 Y0\nX30\nY20\nX0\nY0\nG40 G0 X-10\nM2\n", true},
+        // Inside, the other way round: concave corners, the entry's end moved back too.
+        {"G21 F100\nG0 X10 Y10\nG41 D1\nG1 X0 Y0\nX30\nY20\nX0\nY0\nG40\nG0 X10 Y10\nM2\n", true},
+        {"G21 F100\nG0 X10 Y10\nG42 D1\nG1 X0 Y0\nY20\nX30\nY0\nX0\nG40 G1 X10 Y10\nM2\n", true},
+        // Rapids round a convex corner go straight; a reversal; slanted corners.
+        {"G21 F100\nG0 X-10 Y-10\nG41 D1\nG0 X0 Y0\nG0 Y20\nG1 X30\nG0 Y0\nG1 X15 Y0.5\n"
+         "G1 X40 Y-7\nG40 G0 X-10\nM2\n",
+         true},
+        // Moves across the plane and dwells wait for the corner and move with it.
+        {"G21 F100\nG41 D1\nG1 X20 Y0\nG1 Z-1\nG4 P1\nG1 Y20 Z-2\nG1 Z0\nG1 X0\nG40\nG0 X-10\nM2\n",
+         true},
+        {"G21 F100\nG41 D1\nG1 X10 Y0\nG4 P1\nG1 X20\nG40\nG4 P2\nG1 X30\nM2\n", true},
+        // Within 0.05 radian of straight on neither arc nor cut back; just beyond, both.
+        {"G21 F100\nG41.1 D20\nG1 X20 Y0\nG1 X40 Y0.9\nG1 X60 Y0.9\nG1 X80 Y-0.3\nG1 X100 Y-0.3\n"
+         "G1 X120 Y0.9\nG40 G1 X130\nM2\n",
+         true},
+        // Incremental and polar moves count from the programmed point, not the tool's.
+        {"G21 F100\nG0 X-10\nG41 D1\nG1 X0 Y0\nG91 G1 X10\nY10\nG90 G1 @20 ^90\nG40 G1 X0\nM2\n",
+         true},
+        // Diameters given, a negative one on the other side, none at all, inches, a change of
+        // units on the way, inverse time, a rotary axis turning at a corner.
+        {"G20 F10\nG42.1 D-0.5\nG1 X1\nG1 Y1\nG40 G1 X0\nG41.1 D0\nG1 X2\nG40\nM2\n", true},
+        {"G21 F100\nG41\nG1 X10 Y0\nG1 Y10\nG40\nT1 M6\nG42\nG1 X20\nG1 Y20\nG20\nG1 X0\n"
+         "G40 G1 Y0\nM2\n",
+         true},
+        {"G21 G93\nG41 D1\nG1 X10 Y0 F2\nG1 Y10 F3\nG1 X0 A90 F4\nG40 G1 X-5 F1\nM2\n", true},
+        // Arcs: a rounded outline outside and a pocket inside, tangent and not, both sides.
+        {"G21 F100\nG0 X-10 Y-10\nG41 D1\nG1 X0 Y0\nG1 Y20\nG2 X10 Y30 R10\nG1 X30\n"
+         "G2 X40 Y20 I0 J-10\nG1 Y0\nG1 X0\nG40 G0 X-10 Y-10\nM2\n",
+         true},
+        {"G21 F100\nG0 X20 Y20\nG41 D3\nG1 X20 Y0\nG3 X40 Y20 I0 J20\nG3 X20 Y40 R20\n"
+         "G3 X0 Y20 R20\nG3 X20 Y0 I20 J0\nG40 G1 X20 Y20\nM2\n",
+         true},
+        {"G21 F100\nG0 X20 Y20\nG42.1 D6\nG1 X20 Y0\nG2 X0 Y20 I0 J20\nG2 X20 Y40 R20\n"
+         "G1 X40 Y40\nG1 Y0\nG1 X20\nG40 G1 X20 Y20\nM2\n",
+         true},
+        // A whole circle, a helix, an arc after moves across the plane.
+        {"G21 F100\nG0 X30 Y20\nG41 D1\nG1 X40 Y20\nG3 I-20\nG1 Z-1\nG3 X20 Y40 Z-2 R20\n"
+         "G40 G1 X20 Y20\nM2\n",
+         true},
+        // The ZX plane, where the controller compensates too.
+        {"G21 F100\nG18\nG0 X-10 Z-10\nG41 D1\nG1 X0 Z0\nG1 Z20\nG2 X10 Z30 R10\nG1 X30\n"
+         "G3 X40 Z40 I0 K10\nG40 G1 X50\nM2\n",
+         true},
+        // Entry arcs, R and I J, on both sides; arcs meeting arcs inside and outside, the tops
+        // of an "m" and an "h".
+        {"G21 F100\nG0 X-20 Y0\nG41.1 D4\nG2 X0 Y20 R20\nG2 X20 Y0 R20\nG40 G1 X30\nM2\n", true},
+        {"G21 F100\nG0 X-20 Y0\nG42.1 D4\nG3 X0 Y-20 I20 J0\nG1 X10\nG40 G1 X30\nM2\n", true},
+        {"G21 F100\nG41.1 D2\nG1 X0 Y10\nG2 X10 Y10 R5\nG2 X20 Y10 R5\nG1 Y0\nG3 X30 Y0 R5\n"
+         "G3 X40 Y0 R5\nG40 G1 Y-10\nM2\n",
+         true},
+        {"G21 F100\nG42.1 D2\nG1 X0 Y10\nG2 X10 Y10 R5\nG2 X20 Y10 R5\nG1 Y0\nG3 X30 Y0 R5\n"
+         "G3 X40 Y0 R5\nG1 Y20\nG3 X20 Y20 R10\nG40 G1 Y30\nM2\n",
+         true},
+        {"G21 F100\nG41.1 D2\nG1 X20 Y0\nG3 X10 Y10 R10\nG1 Y20\nG2 X0 Y30 R10\nG1 X-10\n"
+         "G40 G0 X-20\nM2\n",
+         true},
+        // Refused: an entry not longer than the radius, or across the plane; a concave corner
+        // the tool cannot reach; turning it on twice, or off the XY and ZX planes.
+        {"G21 F100\nG41 D1\nG1 X1 Y0\nM2\n", false},
+        {"G21 F100\nG41 D1\nG1 Z-1\nM2\n", false},
+        {"G21 F100\nG41 D1\nG1 X10 Y0\nG1 X11\nG1 X10 Y5\nM2\n", false},
+        // An arc the tool does not fit inside, an entry arc too short, concave corners with arcs
+        // the tool cannot reach.
+        {"G21 F100\nG0 X5 Y-5\nG41.1 D4\nG1 X5 Y0\nG3 X6 Y1 R1\nM2\n", false},
+        {"G21 F100\nG41.1 D4\nG3 X1 Y1 R1\nM2\n", false},
+        {"G21 F100\nG41.1 D4\nG1 X20 Y0\nG1 X21\nG3 X19 Y2 R2\nM2\n", false},
+        {"G21 F100\nG41.1 D4\nG1 X20 Y0\nG3 X21 Y1 R1.5\nG1 X18 Y0\nM2\n", false},
+        {"G21 F100\nG41.1 D4\nG1 X20 Y0\nG1 X21\nG3 X11 Y10 R10\nM2\n", false},
+        {"G21 F100\nG41.1 D4\nG1 X20 Y0\nG3 X21 Y0.05 R10\nG1 X21 Y10\nM2\n", false},
+        {"G21 F100\nG41.1 D4\nG1 X20 Y0\nG3 X25 Y1.27 R10\nG3 X24 Y3 R3\nM2\n", false},
+        {"G21 F100\nG41 D1\nG1 X10\nG42\nM2\n", false},
+        {"G21 F100\nG19 G41 D1\nM2\n", false},
+        // D: a tool in the table, a whole number, only with G41 or G42; G41.1 needs it.
+        {"G21 F100\nG41 D7\nM2\n", false},
+        {"G21 F100\nG41 D1.5\nM2\n", false},
+        {"G21 F100\nG1 X1 D1\nM2\n", false},
+        {"G21 F100\nG41.1\nM2\n", false},
+        // The first move after G40 must be straight.
+        {"G21 F100\nG41 D1\nG1 X10 Y0\nG1 Y10\nG40 G2 X0 R10\nM2\n", false},
+        {"G21 F100\nG41 D1\nG1 X10 Y0\nG40\nG4 P1\nG2 X0 Y10 R10\nM2\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        EXPECT_EQ(ExpectSameAsController(c.program), c.runs);
+    }
+    // What may not change while it is on, with any radius, refused on its line.
+    const std::string whileOn[] = {
+        "M6",  "G18", "G43 H1",       "G49",           "G54",           "G64",       "G92 X0",
+        "G28", "G30", "G10 L2 P1 X1", "G10 L20 P0 X1", "G81 X1 Z-1 R1", "G53 G0 X1", "G41 D1",
+    };
+    for (const std::string& line : whileOn) {
+        for (const char* tool : {"D0", "D1"}) {
+            const std::string program = std::string("G21 F100\nG42 ") + tool +
+                                        "\nG1 X10 Y10\nG1 X20\n" + line + "\nG1 X30\nM2\n";
+            SCOPED_TRACE(program);
+            ExpectSameAsController(program);
+        }
+    }
+    // What the controller takes and the reader does not: a pause, an arc of more than one
+    // turn, M72 turning it back on, turning it on again before the tool has left the path.
+    const std::string unsupported[] = {
+        "G41 D1\nG1 X10 Y0\nM0",
+        "G41 D1\nG1 X10 Y0\nG3 X0 Y0 R5 P2",
+        "M70\nG41 D0\nM72",
+        "G41 D1\nG1 X10 Y0\nG40\nG41 D1",
+    };
+    for (const std::string& lines : unsupported) {
+        const std::string program = "G21 F100\n" + lines + "\nG1 X5\nM2\n";
+        SCOPED_TRACE(program);
+        EXPECT_EQ(RunControllerInterpreter(program).exitCode, 0);
+        const Toolpath path = ReadToolpath(program);
+        ASSERT_FALSE(path.problems.empty());
+        EXPECT_EQ(path.problems[0].kind, ProblemKind::Unsupported) << path.problems[0].message;
+    }
+}
+
+// Seeded random paths of lines and arcs with compensation on either side and tools of any
+// size: whatever the controller makes of them, moves or a refusal, the reader makes too.
+TEST(ToolpathAgainstController, CutterRadiusCompensationOnRandomPaths) {
+    std::mt19937 random(20261213);
+    const auto number = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    for (int i = 0; i < 100; ++i) {
+        std::ostringstream program;
+        program << "G21 F100\nG0 X" << number(-30, 30) << " Y" << number(-30, 30) << "\n"
+                << (number(0, 1) == 0 ? "G41.1" : "G42.1") << " D" << number(1, 12) << "\n";
+        for (int move = number(3, 10); move > 0; --move) {
+            const int x = number(-40, 40);
+            const int y = number(-40, 40);
+            switch (number(0, 4)) {
+                case 0:
+                case 1:
+                    program << "G1 X" << x << " Y" << y << "\n";
+                    break;
+                case 2:
+                    program << "G0 X" << x << " Y" << y << "\n";
+                    break;
+                default:
+                    // A radius long enough for any chord of this box, either way round.
+                    program << (number(0, 1) == 0 ? "G2" : "G3") << " X" << x << " Y" << y << " R"
+                            << (number(0, 3) == 0 ? "-" : "") << number(60, 120) << "\n";
+            }
+            if (number(0, 5) == 0) program << "G1 Z" << -number(0, 5) << "\n";
+        }
+        program << "G40 G1 X0 Y0\nM2\n";
+        SCOPED_TRACE(program.str());
+        ExpectSameAsController(program.str());
+        if (HasFailure()) return;
     }
 }
 

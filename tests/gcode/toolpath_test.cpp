@@ -206,11 +206,12 @@ TEST(ReadToolpath, ReportsWhatItCannotRead) {
     const ProblemCase cases[] = {
         {"G0 X1\nQ5\nM30", 2, UnknownWord},
         {"G1.5 X1\nM30", 1, UnknownWord},
+        {"G99.99999999999998\nM30", 1, UnknownWord},
         {"G0 X1 N5\nM30", 1, UnknownWord},
         {"O1 G0 X1\nM30", 1, Unsupported},
         {"G7 X1\nM30", 1, NoMotionMode},
         {"G5.2 X1\nM30", 1, Unsupported},
-        {"G41 D1\nM30", 1, Unsupported},
+        {"G41 D9\nM30", 1, UnknownWord},
         {"G0 X#1\nM30", 1, Unsupported},
         {"#1 = 5\nM30", 1, Unsupported},
         {"G0 X[1+2]\nM30", 1, Unsupported},

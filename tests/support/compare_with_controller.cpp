@@ -110,9 +110,9 @@ int main(int argc, char** argv) {
         std::cerr << "usage: compare_with_controller [--tool-table FILE] [--list] FOLDER...\n";
         return 2;
     }
-    const std::vector<gcode::ToolLength> tools =
-        toolTable.empty() ? std::vector<gcode::ToolLength>(std::begin(gcode::kControllerTools),
-                                                           std::end(gcode::kControllerTools))
+    const std::vector<gcode::Tool> tools =
+        toolTable.empty() ? std::vector<gcode::Tool>(std::begin(gcode::kControllerTools),
+                                                     std::end(gcode::kControllerTools))
                           : ReadToolTable(toolTable);
 
     std::set<std::string> seen;

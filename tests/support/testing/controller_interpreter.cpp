@@ -169,6 +169,17 @@ std::string LineText(std::string_view program, std::size_t number) {
     return std::string(text);
 }
 
+// Whether the program turns cutter radius compensation on: the controller holds back the last
+// move for the next corner then, and drops it when it stops at an error.
+bool Compensates(std::string_view program) {
+    std::string words;
+    for (char c : program) {
+        if (c != ' ' && c != '\t')
+            words.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    }
+    return words.find("G41") != std::string::npos || words.find("G42") != std::string::npos;
+}
+
 std::string Describe(const gcode::Point& p) {
     std::ostringstream text;
     text << "(" << p.x << ", " << p.y << ", " << p.z << ")";
@@ -286,31 +297,36 @@ std::string FirstDifference(std::string_view program, const gcode::Toolpath& rea
         }
     }
     // The controller may stop a line part of the way, a canned cycle at its first hole; the
-    // reader skips a refused line whole.
-    if (run.exitCode == 0 ? compared != run.moves.size() : compared > run.moves.size()) {
+    // reader skips a refused line whole. With cutter compensation on, the controller drops the
+    // moves it holds back for the next corner when it stops.
+    const bool droppedHeldBack = compared > run.moves.size() && Compensates(program);
+    if (run.exitCode == 0 ? compared != run.moves.size()
+                          : compared > run.moves.size() && !droppedHeldBack) {
         return std::to_string(compared) + " moves, the controller " +
                std::to_string(run.moves.size());
     }
     return "";
 }
 
-std::vector<gcode::ToolLength> ReadToolTable(const std::string& path) {
-    std::vector<gcode::ToolLength> tools;
+std::vector<gcode::Tool> ReadToolTable(const std::string& path) {
+    std::vector<gcode::Tool> tools;
     std::ifstream table(path);
     for (std::string line; std::getline(table, line);) {
         line = line.substr(0, line.find(';'));
         std::istringstream words(line);
-        gcode::ToolLength tool;
+        gcode::Tool tool;
         bool numbered = false;
         for (std::string word; words >> word;) {
             const char letter =
                 static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
             const double value = std::strtod(word.c_str() + 1, nullptr);
             if (letter == 'T') {
-                tool.tool = static_cast<int>(value);
+                tool.number = static_cast<int>(value);
                 numbered = true;
             }
             if (letter == 'Z') tool.length = value * kMillimetresPerInch;
+            if (letter == 'D') tool.diameter = value * kMillimetresPerInch;
+            if (letter == 'Q') tool.orientation = static_cast<int>(value);
         }
         if (numbered) tools.push_back(tool);
     }

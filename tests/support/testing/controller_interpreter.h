@@ -51,9 +51,12 @@ ControllerRun RunControllerInterpreter(std::string_view program, const std::stri
 // finds no problem and the same moves; where it refuses one, the reader's first problem is on
 // the line it stopped at, and the moves before it agree. Coordinates agree within half a unit
 // of rs274's fourth decimal; each arc's turn is checked against the motion planner's rule.
+// With cutter radius compensation on, the controller drops the moves it holds back for the
+// next corner when it stops at an error: the reader's moves may run on past its own there.
 std::string FirstDifference(std::string_view program, const gcode::Toolpath& reading,
                             const ControllerRun& run);
 
-// The controller's tool table file as the reader takes it: T and Z (the length, in inches, the
-// unit of the interpreter run without a machine) of each line.
-std::vector<gcode::ToolLength> ReadToolTable(const std::string& path);
+// The controller's tool table file as the reader takes it: T, Z (the length) and D (the
+// diameter) of each line, in inches, the unit of the interpreter run without a machine, and Q
+// (a lathe tool's orientation).
+std::vector<gcode::Tool> ReadToolTable(const std::string& path);
