@@ -394,12 +394,8 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             break;
         case WM_DPICHANGED: {
-            // Moved to a screen of other dots per inch: the same physical size there.
             Lay(HIWORD(wParam));
-            const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
-            ::SetWindowPos(window_, nullptr, suggested.left, suggested.top,
-                           suggested.right - suggested.left, suggested.bottom - suggested.top,
-                           SWP_NOZORDER | SWP_NOACTIVATE);
+            TakeSuggestedFrame(window_, lParam);
             return 0;
         }
         case WM_CLOSE:  // the close box, the system menu, Alt+F4: no question

@@ -361,12 +361,8 @@ LRESULT PreviewWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_DPICHANGED: {
-            // Moved to a screen of other dots per inch: the same physical size there.
             SetFonts(HIWORD(wParam));
-            const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
-            ::SetWindowPos(window_, nullptr, suggested.left, suggested.top,
-                           suggested.right - suggested.left, suggested.bottom - suggested.top,
-                           SWP_NOZORDER | SWP_NOACTIVATE);
+            TakeSuggestedFrame(window_, lParam);
             Lay();  // the lines' height changed, whatever the size did
             return 0;
         }

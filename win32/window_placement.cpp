@@ -28,4 +28,10 @@ void PlaceCentred(HWND window, SIZE client) {
                    frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void TakeSuggestedFrame(HWND window, LPARAM suggested) {
+    const RECT& frame = *reinterpret_cast<const RECT*>(suggested);
+    ::SetWindowPos(window, nullptr, frame.left, frame.top, frame.right - frame.left,
+                   frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace win32

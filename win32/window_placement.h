@@ -23,4 +23,8 @@ SIZE FrameSize(HWND window, SIZE client);
 // Gives `window` the frame that `client` needs, centred on the work area.
 void PlaceCentred(HWND window, SIZE client);
 
+// Gives `window` the frame Windows suggests when it moves to a screen of other dots per inch
+// (WM_DPICHANGED's lParam): the same physical size there.
+void TakeSuggestedFrame(HWND window, LPARAM suggested);
+
 }  // namespace win32
