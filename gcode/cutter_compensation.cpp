@@ -47,8 +47,14 @@ double Turned(PlanePoint from, PlanePoint centre, bool counterClockwise, PlanePo
 std::optional<LineProblem> CutterCompensation::Turn(const Block& block, const CodeEntry& code,
                                                     std::span<const Tool> tools, int toolInSpindle,
                                                     Plane plane, double millimetresPerUnit,
-                                                    const Point& programmed) {
+                                                    const Point& programmed,
+                                                    const std::vector<Move>& moves) {
     if (code.code == Code::CutterRadiusOff) {
+        // The move held back ends where its own offset ends: it must still get there.
+        if (Offsets() && !firstMove_ && heldBack_ < moves.size()) {
+            const PlanePoint end = InPlane(moves[heldBack_].end, plane_);
+            if (auto problem = RefusedHeldBackEnd(end, moves)) return problem;
+        }
         // The tool stays beside the path until the next move takes it to the programmed point.
         if (!(Offsets() && !firstMove_)) {
             tool_.reset();
@@ -224,8 +230,8 @@ Move CutterCompensation::CornerArc(const Move& like, PlanePoint corner, PlanePoi
     return ArcMove(arc, *tool_, end, Across(*tool_, plane_), corner);
 }
 
-std::optional<LineProblem> CutterCompensation::MoveHeldBackEnd(PlanePoint to,
-                                                               std::vector<Move>& moves) {
+std::optional<LineProblem> CutterCompensation::RefusedHeldBackEnd(
+    PlanePoint to, const std::vector<Move>& moves) const {
     // A move whose new end lies behind its start has been cut back past its length; an arc
     // that would turn further than programmed has gone round past its start.
     if (start_ && heldBack_ < moves.size()) {
@@ -243,6 +249,12 @@ std::optional<LineProblem> CutterCompensation::MoveHeldBackEnd(PlanePoint to,
                            "凹角太小：刀具半径补偿后刀具会切回上一段，进不去这个角");
         }
     }
+    return std::nullopt;
+}
+
+std::optional<LineProblem> CutterCompensation::MoveHeldBackEnd(PlanePoint to,
+                                                               std::vector<Move>& moves) {
+    if (auto problem = RefusedHeldBackEnd(to, moves)) return problem;
     for (std::size_t i = heldBack_; i < moves.size(); ++i) {
         Move& move = moves[i];
         move.end = FromPlane(to, Across(move.end, plane_), plane_);

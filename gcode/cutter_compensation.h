@@ -50,10 +50,12 @@ class CutterCompensation {
   public:
     // G40, G41 or G42 (D a tool number, or the tool in the spindle without D), G41.1 or G42.1
     // (D the diameter, in the program's units): turns compensation on or off, or says why
-    // not. `programmed` is where the program has the tool; `plane` the plane in force.
+    // not. `programmed` is where the program has the tool; `plane` the plane in force;
+    // `moves` those made so far, the last of which G40 lets end where their offset ends.
     std::optional<LineProblem> Turn(const Block& block, const CodeEntry& code,
                                     std::span<const Tool> tools, int toolInSpindle, Plane plane,
-                                    double millimetresPerUnit, const Point& programmed);
+                                    double millimetresPerUnit, const Point& programmed,
+                                    const std::vector<Move>& moves);
 
     // G41 or G42 in force, whatever the radius: many settings may not change.
     bool On() const { return side_ != Side::None; }
@@ -89,6 +91,9 @@ class CutterCompensation {
   private:
     enum class Side : std::uint8_t { None, Left, Right };
 
+    // Why the held-back moves cannot end at `to` in the plane: the first would turn back.
+    std::optional<LineProblem> RefusedHeldBackEnd(PlanePoint to,
+                                                  const std::vector<Move>& moves) const;
     // Moves the end of the held-back moves to `to` in the plane, as the controller does when a
     // concave corner is found, after checking that none turns back.
     std::optional<LineProblem> MoveHeldBackEnd(PlanePoint to, std::vector<Move>& moves);

@@ -340,7 +340,7 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
     // 13. cutter radius compensation, and what may not change while it is on.
     if (cutterRadius != nullptr) {
         if (auto problem = setup.cutter.Turn(block, *cutterRadius, tools_, setup.toolLoaded,
-                                             modal.plane, unit, modal.at)) {
+                                             modal.plane, unit, modal.at, moves)) {
             return problem;
         }
     }

@@ -392,6 +392,10 @@ TEST(ToolpathAgainstController, CutterRadiusCompensation) {
         {"G21 F100\nG41 D1\nG1 X1 Y0\nM2\n", false},
         {"G21 F100\nG41 D1\nG1 Z-1\nM2\n", false},
         {"G21 F100\nG41 D1\nG1 X10 Y0\nG1 X11\nG1 X10 Y5\nM2\n", false},
+        // The last move before G40, shorter than the radius after a concave corner, cannot
+        // reach its own offset end, with or without moves across the plane between.
+        {"G21 F100\nG1 X-23.2 Y-13.2\nG42.1 D5\nG1 X6.3 Y22\nG1 X7\nG40 G0 Z5\nM2\n", false},
+        {"G21 F100\nG1 X-23.2 Y-13.2\nG42.1 D5\nG1 X6.3 Y22\nG1 X7\nG0 Z5\nG40\nM2\n", false},
         // An arc the tool does not fit inside, an entry arc too short, concave corners with arcs
         // the tool cannot reach.
         {"G21 F100\nG0 X5 Y-5\nG41.1 D4\nG1 X5 Y0\nG3 X6 Y1 R1\nM2\n", false},
