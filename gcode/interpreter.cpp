@@ -108,6 +108,25 @@ struct InPlace {
 template <typename Make>
 InPlace(Make) -> InPlace<Make>;
 
+// The letters of a plane's axes and of the centre (or offset) words along them: its first and
+// second axis and the one across it, in the order of PlanePoint and Across.
+struct PlaneLetters {
+    char first;
+    char second;
+    char across;
+    char firstCentre;
+    char secondCentre;
+    char acrossCentre;
+};
+constexpr PlaneLetters kPlaneLetters[] = {
+    {'X', 'Y', 'Z', 'I', 'J', 'K'},  // XY
+    {'Z', 'X', 'Y', 'K', 'I', 'J'},  // ZX
+    {'Y', 'Z', 'X', 'J', 'K', 'I'},  // YZ
+};
+const PlaneLetters& LettersOf(Plane plane) {
+    return kPlaneLetters[static_cast<std::size_t>(plane)];
+}
+
 bool IsWhole(double value) {
     return value == std::floor(value) && std::fabs(value) < 1e9;
 }
@@ -557,9 +576,10 @@ std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t l
         kind = clockwise ? MoveKind::ArcClockwise : MoveKind::ArcCounterClockwise;
         plane = modal.plane;
         // The centre words of the plane, first and second axis, and the one across it.
-        const char first = modal.plane == Plane::XY ? 'I' : modal.plane == Plane::ZX ? 'K' : 'J';
-        const char second = modal.plane == Plane::XY ? 'J' : modal.plane == Plane::ZX ? 'I' : 'K';
-        const char across = modal.plane == Plane::XY ? 'K' : modal.plane == Plane::ZX ? 'J' : 'I';
+        const PlaneLetters& letters = LettersOf(modal.plane);
+        const char first = letters.firstCentre;
+        const char second = letters.secondCentre;
+        const char across = letters.acrossCentre;
         const bool hasRadius = block.Has('R');
         const bool hasOffsets = block.Has(first) || block.Has(second);
         if (block.Has(across)) {
@@ -570,12 +590,10 @@ std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t l
                            hasRadius ? "圆弧不能同时给 R 和圆心 I J K" : "圆弧缺少 R 或圆心 I J K");
         }
         // An R arc needs an end in its plane; an I J K arc without one is a full circle.
-        static constexpr const char* kPlaneAxes[] = {"XY", "ZX", "YZ"};
-        const char* planeAxes = kPlaneAxes[static_cast<int>(modal.plane)];
         const bool polarEnd = modal.plane == Plane::XY && HasPolarWords(block);
-        if (hasRadius && !block.Has(planeAxes[0]) && !block.Has(planeAxes[1]) && !polarEnd) {
+        if (hasRadius && !block.Has(letters.first) && !block.Has(letters.second) && !polarEnd) {
             return Refused(K::MissingEndPoint,
-                           std::string("圆弧缺少终点坐标 ") + planeAxes[0] + "/" + planeAxes[1]);
+                           std::string("圆弧缺少终点坐标 ") + letters.first + "/" + letters.second);
         }
         const ArcTolerance& tolerance = unit == 1.0 ? kMillimetreArcTolerance : kInchArcTolerance;
         const PlanePoint from = InPlane(modal.at, modal.plane);
@@ -665,20 +683,22 @@ std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t l
     return std::nullopt;
 }
 
-// A drilling or boring cycle in the XY plane, as the controller expands it: up to the R plane
-// if below it, then for each repeat across at the clearance height, down to R, the cycle's own
-// moves, and back up to the clearance: R under G99, the height the cycle began at under G98.
+// A drilling or boring cycle, as the controller expands it, along the axis across the plane (Z
+// in G17, Y in G18, X in G19; "height" below is along it): up to the R plane if below it, then
+// for each repeat across at the clearance height, down to R, the cycle's own moves, and back up
+// to the clearance: R under G99, the height the cycle began at under G98.
 std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cycle,
                                                     std::size_t line, Modal& modal,
                                                     std::vector<Move>& moves) const {
     using K = ProblemKind;
-    if (modal.plane != Plane::XY) {
-        return Refused(K::Unsupported, "不支持：XY 平面以外的固定循环");
-    }
+    const Plane plane = modal.plane;
+    const PlaneLetters& letters = LettersOf(plane);
     // A line that goes on with the cycle of the line before may leave out its words.
     const bool continuing = modal.cycleStarted && modal.cycleCode == cycle;
     const double unit = modal.millimetresPerUnit;
-    if (!continuing && !block.Has('Z')) return Refused(K::MissingEndPoint, "固定循环缺少 Z");
+    if (!continuing && !block.Has(letters.across)) {
+        return Refused(K::MissingEndPoint, std::string("固定循环缺少 ") + letters.across);
+    }
     if (!block.Has('R') && !continuing) {
         return Refused(K::MissingEndPoint, "固定循环缺少 R 平面");
     }
@@ -692,7 +712,8 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
         return Refused(K::MissingEndPoint, "固定循环缺少每次进刀深度 Q");
     }
     if (cycle == Code::BackBore && !continuing) {
-        for (const char letter : {'I', 'J', 'K'}) {
+        for (const char letter :
+             {letters.firstCentre, letters.secondCentre, letters.acrossCentre}) {
             if (!block.Has(letter)) {
                 return Refused(K::MissingEndPoint, std::string("背镗 G87 缺少 ") + letter);
             }
@@ -716,24 +737,27 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
     }
 
     // The height the first cycle since another motion began at, which G98 returns to.
-    const double start = modal.cycleStarted ? modal.cycleStart : modal.at.z;
+    const double start = modal.cycleStarted ? modal.cycleStart : Across(modal.at, plane);
     double old = start;
     const double rWord = block.Has('R') ? block.Value('R') * unit : modal.cycleR;
-    const double zWord = block.Has('Z') ? block.Value('Z') * unit : modal.cycleZ;
-    double x = modal.at.x;
-    double y = modal.at.y;
+    const double zWord =
+        block.Has(letters.across) ? block.Value(letters.across) * unit : modal.cycleZ;
+    // The hole's place in the plane, x along its first axis and y along its second.
+    const PlanePoint here = InPlane(modal.at, plane);
+    double x = here.first;
+    double y = here.second;
     double dx = 0;
     double dy = 0;
     double r = rWord;
     double bottom = zWord;
     if (modal.incremental) {
-        dx = block.ValueOr('X', 0) * unit;
-        dy = block.ValueOr('Y', 0) * unit;
+        dx = block.ValueOr(letters.first, 0) * unit;
+        dy = block.ValueOr(letters.second, 0) * unit;
         r = rWord + old;
         bottom = r + zWord;
     } else {
-        if (block.Has('X')) x = block.Value('X') * unit;
-        if (block.Has('Y')) y = block.Value('Y') * unit;
+        if (block.Has(letters.first)) x = block.Value(letters.first) * unit;
+        if (block.Has(letters.second)) y = block.Value(letters.second) * unit;
     }
     // Polar words place the hole; under G91 each repeat turns or reaches on from the last.
     const bool polar = HasPolarWords(block);
@@ -746,12 +770,15 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
     if (polar && !modal.incremental) {
         if (const char* problem = polarStep()) return Refused(K::MissingEndPoint, problem);
     }
-    if (r < bottom) return Refused(K::UnknownWord, "固定循环的 R 平面低于孔底 Z");
-    // G87's I J always go across from the hole; its K counts from the bottom under G91.
+    if (r < bottom) {
+        return Refused(K::UnknownWord, std::string("固定循环的 R 平面低于孔底 ") + letters.across);
+    }
+    // G87's offsets in the plane (I J in G17) always go across from the hole; its level (K in
+    // G17) counts from the bottom under G91.
     Point offset = modal.cycleOffset;
-    if (block.Has('I')) offset.x = block.Value('I') * unit;
-    if (block.Has('J')) offset.y = block.Value('J') * unit;
-    if (block.Has('K')) offset.z = block.Value('K') * unit;
+    if (block.Has(letters.firstCentre)) offset.x = block.Value(letters.firstCentre) * unit;
+    if (block.Has(letters.secondCentre)) offset.y = block.Value(letters.secondCentre) * unit;
+    if (block.Has(letters.acrossCentre)) offset.z = block.Value(letters.acrossCentre) * unit;
     const double backBoreTop = modal.incremental ? bottom + offset.z : offset.z;
     const double p = block.Has('P') ? block.Value('P') : modal.cycleP;
     const double q = (block.Has('Q') ? block.Value('Q') * unit : modal.cycleQ);
@@ -766,6 +793,9 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
         return Refused(K::Unsupported, "固定循环展开的移动太多");
     }
     Point at = modal.at;
+    const auto point = [plane](double first, double second, double height) {
+        return FromPlane({first, second}, height, plane);
+    };
     const auto to = [&](MoveKind kind, Point end) {
         Move move;
         move.kind = kind;
@@ -789,14 +819,14 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
         moves.push_back(move);
     };
     if (old < r) {
-        to(MoveKind::Rapid, {at.x, at.y, r});
+        to(MoveKind::Rapid, point(here.first, here.second, r));
         old = r;
     }
     const double clear = modal.returnToR ? r : old;
     // The first hole is reached at the tool's height, or R if that is higher, under G99, at
     // that start height under G98; the others at the clearance. A line that goes on with the
     // cycle rises at the hole only when its R is above where the cycle began.
-    double height = modal.returnToR ? std::max(at.z, r) : old;
+    double height = modal.returnToR ? std::max(Across(at, plane), r) : old;
     for (int repeat = static_cast<int>(repeats); repeat > 0; --repeat) {
         if (polar && modal.incremental) {
             if (const char* problem = polarStep()) return Refused(K::MissingEndPoint, problem);
@@ -804,64 +834,64 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
             x += dx;
             y += dy;
         }
-        to(MoveKind::Rapid, {x, y, height});
-        if (height != r) to(MoveKind::Rapid, {x, y, r});
+        to(MoveKind::Rapid, point(x, y, height));
+        if (height != r) to(MoveKind::Rapid, point(x, y, r));
         switch (cycle) {
             case Code::ChipBreakDrill:
             case Code::PeckDrill:
                 // Counted in the program's units, as the controller counts the pecks.
                 for (double depth = (r - q) / unit; depth > bottom / unit; depth -= q / unit) {
-                    to(MoveKind::Feed, {x, y, depth * unit});
-                    if (cycle == Code::PeckDrill) to(MoveKind::Rapid, {x, y, r});
-                    to(MoveKind::Rapid, {x, y, depth * unit + kPeckClearance});
+                    to(MoveKind::Feed, point(x, y, depth * unit));
+                    if (cycle == Code::PeckDrill) to(MoveKind::Rapid, point(x, y, r));
+                    to(MoveKind::Rapid, point(x, y, depth * unit + kPeckClearance));
                 }
-                to(MoveKind::Feed, {x, y, bottom});
-                to(MoveKind::Rapid, {x, y, clear});
+                to(MoveKind::Feed, point(x, y, bottom));
+                to(MoveKind::Rapid, point(x, y, clear));
                 break;
             case Code::Drill:
-                to(MoveKind::Feed, {x, y, bottom});
-                to(MoveKind::Rapid, {x, y, clear});
+                to(MoveKind::Feed, point(x, y, bottom));
+                to(MoveKind::Rapid, point(x, y, clear));
                 break;
             case Code::DrillDwell:
             case Code::BoreSpindleStop:
-                to(MoveKind::Feed, {x, y, bottom});
+                to(MoveKind::Feed, point(x, y, bottom));
                 dwell(p);
-                to(MoveKind::Rapid, {x, y, clear});
+                to(MoveKind::Rapid, point(x, y, clear));
                 break;
             case Code::Tap:
-                to(MoveKind::Feed, {x, y, bottom});
+                to(MoveKind::Feed, point(x, y, bottom));
                 dwell(p);
-                to(MoveKind::Feed, {x, y, clear});
+                to(MoveKind::Feed, point(x, y, clear));
                 break;
             case Code::Bore:
-                to(MoveKind::Feed, {x, y, bottom});
-                to(MoveKind::Feed, {x, y, r});
-                to(MoveKind::Rapid, {x, y, clear});
+                to(MoveKind::Feed, point(x, y, bottom));
+                to(MoveKind::Feed, point(x, y, r));
+                to(MoveKind::Rapid, point(x, y, clear));
                 break;
             case Code::BoreDwell:
-                to(MoveKind::Feed, {x, y, bottom});
+                to(MoveKind::Feed, point(x, y, bottom));
                 dwell(p);
-                to(MoveKind::Feed, {x, y, clear});
+                to(MoveKind::Feed, point(x, y, clear));
                 break;
             case Code::BoreManual:
                 // The program stops with the tool at the bottom and the operator takes it out
                 // by hand; the controller goes on as if it were at the clearance height.
-                to(MoveKind::Feed, {x, y, bottom});
+                to(MoveKind::Feed, point(x, y, bottom));
                 dwell(p);
-                at = {x, y, clear};
+                at = point(x, y, clear);
                 break;
             case Code::BackBore:
                 // With the spindle stopped and oriented, down through the hole off its axis,
                 // back onto it, up the back bore at the feed rate and down again, and out the
                 // same way.
-                to(MoveKind::Rapid, {x + offset.x, y + offset.y, r});
-                to(MoveKind::Rapid, {x + offset.x, y + offset.y, bottom});
-                to(MoveKind::Rapid, {x, y, bottom});
-                to(MoveKind::Feed, {x, y, backBoreTop});
-                to(MoveKind::Feed, {x, y, bottom});
-                to(MoveKind::Rapid, {x + offset.x, y + offset.y, bottom});
-                to(MoveKind::Rapid, {x + offset.x, y + offset.y, clear});
-                to(MoveKind::Rapid, {x, y, clear});
+                to(MoveKind::Rapid, point(x + offset.x, y + offset.y, r));
+                to(MoveKind::Rapid, point(x + offset.x, y + offset.y, bottom));
+                to(MoveKind::Rapid, point(x, y, bottom));
+                to(MoveKind::Feed, point(x, y, backBoreTop));
+                to(MoveKind::Feed, point(x, y, bottom));
+                to(MoveKind::Rapid, point(x + offset.x, y + offset.y, bottom));
+                to(MoveKind::Rapid, point(x + offset.x, y + offset.y, clear));
+                to(MoveKind::Rapid, point(x, y, clear));
                 break;
             default:
                 break;

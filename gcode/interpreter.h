@@ -65,7 +65,9 @@ class Interpreter {
         double cycleZ = 0;
         double cycleQ = 0;
         double cycleP = 0;
-        Point cycleOffset;  // G87: I J across to pass the bore, K the top of the back bore
+        // G87, along the plane's first and second axes and across it: the offset to pass the
+        // bore (I J in G17) and the top of the back bore (K).
+        Point cycleOffset;
     };
     // What few lines change: offsets, stored positions, tools and the modes kept by M70.
     struct Setup {

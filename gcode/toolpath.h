@@ -10,9 +10,9 @@
 // @ ^ in the XY plane (polar_coordinates.h); cutter radius compensation G40, G41/G42 with D
 // from the tool table and G41.1/G42.1 with D the diameter (cutter_compensation.h); G4, G17 to
 // G19, G20/G21, G28/G30 and their stores, G43/G43.1/G49, G53, G54 to G59.3, G61/G64, G7/G8,
-// G73 and G81 to G89 with G98/G99 and L, G80, G90/G91, G90.1/G91.1, G92 to G92.3, G10
-// L2/L20, G93/G94/G95, G97; M0 to M9, M30, M48 to M53, M60, M61; F, S, T, H, D; A B C
-// (counted, not drawn). Whatever else the controller takes is a problem that names the feature
+// G73 and G81 to G89 in every plane with G98/G99 and L, G80, G90/G91, G90.1/G91.1, G92 to G92.3,
+// G10 L2/L20, G93/G94/G95, G97; M0 to M9, M30, M48 to M53, M60, M61; F, S, T, H, D; A B C (counted,
+// not drawn). Whatever else the controller takes is a problem that names the feature
 // ("不支持：变量 #…", "不支持：子程序 o<名> …", "需要机床：探测 G38.2–G38.5" ...).
 //
 // Every length it gives is in mm and every feed rate in mm/min, whatever G20/G21 and the feed

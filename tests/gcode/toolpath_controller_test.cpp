@@ -211,6 +211,11 @@ TEST(ToolpathAgainstController, TheLanguageOfCamSystemsAndOperators) {
         "G21 G0 Z5\nS100 M3 F100\nG84 X1 Z-2 R1\nX1.5\nG85 X2 Z-2 R1\nG86 X3 Z-2 R1 P1\n"
         "G89 X4 Z-2 R1 P0.5\nG98 G85 X5 Z-2 R1\nG85 X6 R2 Z-1\nG84 X7 Z-2 R1\n"
         "G80\nM2\n",
+        // Cycles along Y in G18 and along X in G19: absolute and incremental, both retract
+        // modes, pecks, a back bore with its offset in the plane.
+        "G21 G0 X0 Y5 Z0\nS500 M3 F100\nG18 G81 X1 Z2 Y-3 R1\nX3\nG98 G82 X1 Z4 Y-2 R2 P1\n"
+        "G91 G99 G83 X1 Z-1 Y-4 R-1 Q1.5 L2\nG90 G87 X5 Z5 Y-3 R1 I0.5 K-0.5 J-1\nG80\n"
+        "G19 G0 X5\nG73 Y1 Z2 X-3 R1 Q1\nG91 G98 G85 Y1 Z1 X-2 R-1 L3\nG90 G80\nM2\n",
         // Back boring and boring with a stop, in both retract modes, repeated, incremental; a
         // tool change stops the spindle and M3 on its line starts it again.
         "G21 G0 Z5\nS500 M4 F100\nG87 X1 Y1 Z-2 R1 I0.5 J0 K-1\nX3 L2\n"
