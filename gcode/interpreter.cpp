@@ -67,6 +67,16 @@ bool IsCycle(Code code) {
 bool IsArc(Code code) {
     return code == Code::Clockwise || code == Code::CounterClockwise;
 }
+// The cycles that dwell at the bottom for P, which their first line must give; a tap takes P
+// too, but needs none.
+bool CycleDwells(Code code) {
+    return code == Code::DrillDwell || code == Code::BoreSpindleStop || code == Code::BoreManual ||
+           code == Code::BoreDwell;
+}
+// The cycles that peck by Q, which their first line must give.
+bool CyclePecks(Code code) {
+    return code == Code::ChipBreakDrill || code == Code::PeckDrill;
+}
 
 bool HasPolarWords(const Block& block) {
     return block.Has('@') || block.Has('^');
@@ -248,11 +258,8 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
     if (block.Has('R') && !arc && !cycle && !onceIs(Code::SetOffsets)) {
         return Refused(K::UnknownWord, "R 只能用于圆弧 G02/G03 或固定循环");
     }
-    const bool cycleTakesP = motion && (*motion == Code::DrillDwell || *motion == Code::Tap ||
-                                        *motion == Code::BoreSpindleStop ||
-                                        *motion == Code::BoreManual || *motion == Code::BoreDwell);
-    const bool cycleTakesQ =
-        motion && (*motion == Code::ChipBreakDrill || *motion == Code::PeckDrill);
+    const bool cycleTakesP = motion && (CycleDwells(*motion) || *motion == Code::Tap);
+    const bool cycleTakesQ = motion && CyclePecks(*motion);
     if (block.Has('P') && !arc && !cycleTakesP && !onceIs(Code::Dwell) &&
         !onceIs(Code::SetOffsets) && !block.In(G::PathControl) && !block.In(G::Override)) {
         return Refused(K::UnknownWord,
@@ -702,9 +709,8 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
     if (!block.Has('R') && !continuing) {
         return Refused(K::MissingEndPoint, "固定循环缺少 R 平面");
     }
-    const bool needsP = cycle == Code::DrillDwell || cycle == Code::BoreSpindleStop ||
-                        cycle == Code::BoreManual || cycle == Code::BoreDwell;
-    const bool needsQ = cycle == Code::ChipBreakDrill || cycle == Code::PeckDrill;
+    const bool needsP = CycleDwells(cycle);
+    const bool needsQ = CyclePecks(cycle);
     if (needsP && !continuing && !block.Has('P')) {
         return Refused(K::MissingEndPoint, "固定循环缺少停留时间 P");
     }
