@@ -377,6 +377,30 @@ TEST(ReadToolpath, AFeedModeWordDropsTheFeedRate) {
 }
 
 // Like the controller, the reader stops at the program's end: what follows is not read.
+// Each move carries the path mode in force on its line, as the controller's planner takes it: a
+// program starts blending without a tolerance; G64 P is in the program's units and a P below
+// zero is none; a line that fails changes no mode.
+TEST(ReadToolpath, MovesKeepThePathModeOfTheirLine) {
+    const Toolpath read = ReadToolpath(
+        "G1 X1 F100\nG61 X2\nG61.1 X3\nG64 P0.05 X4\nG20 G64 P0.01 X0.2\nG21 G64 P-1 X5\n"
+        "G61 X6 Q7\nG61.1 X6 P1\nX7\nM2");
+    struct Expected {
+        PathMode mode;
+        double tolerance;
+    };
+    const Expected expected[] = {{PathMode::Blend, 0},     {PathMode::ExactPath, 0},
+                                 {PathMode::ExactStop, 0}, {PathMode::Blend, 0.05},
+                                 {PathMode::Blend, 0.254}, {PathMode::Blend, 0},
+                                 {PathMode::Blend, 0}};
+    ASSERT_EQ(read.moves.size(), std::size(expected));
+    // P and Q belong to G64 alone.
+    ASSERT_EQ(read.problems.size(), 2u);
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(read.moves[i].pathMode, expected[i].mode) << "move " << i;
+        EXPECT_NEAR(read.moves[i].blendTolerance, expected[i].tolerance, 1e-12) << "move " << i;
+    }
+}
+
 TEST(ReadToolpath, NothingAfterTheEndIsRead) {
     for (std::string_view program : {"G0 X1\nM30\n\n(comment)\n%\nG0 X2\nQ5 #1",
                                      "%\nG0 X1\n%\nG0 X2\n%\n", "G0 X1\nM2\n%\nG0 X2"}) {
