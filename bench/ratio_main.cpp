@@ -41,6 +41,12 @@ const std::map<std::string, std::string, std::less<>> kCaptions = {
      "sizes) of the 10,000-pass program, fitted and zoomed in a thousand times, over the same for "
      "2 passes fitted; about 1 fitted: identical passes share one path; the frame's goal is at "
      "most 16 ms"},
+    {"CycleTime10000",
+     "time to estimate the cycle time (EstimateCycleTime) of the 10,000-pass corner-arc program "
+     "over the time to read it"},
+    {"CycleTime100MB",
+     "time to estimate the cycle time of a 100 MB CAM surface of short moves over the time to "
+     "read it; goal: the estimate adds at most 1 s"},
     {"TypedInputs",
      "time of TextToNumber over the time of std::from_chars on eight typed parameters; below 1 is "
      "faster"},

@@ -501,7 +501,9 @@ TEST(FigureLines, ContractExample) {
     for (const FigureLine& line : FigureLines(figures)) text += line.Text() + "\n";
     EXPECT_EQ(text,
               "下刀次数：2\n最深 Z：-1 mm\nX 范围：0 至 106 mm\nY 范围：0 至 66 mm\n"
-              "Z 范围：-1 至 15 mm\n进给长度：694 mm\n快移长度：21 mm\n进给时间：3.47 分钟\n");
+              "Z 范围：-1 至 15 mm\n进给长度：694 mm\n快移长度：21 mm\n进给时间：3.47 分钟\n"
+              "快移时间：0.6 秒\n加工时间：3 分 28.8 秒\n机床：默认（快移 5000 mm/min，加速度 500 "
+              "mm/s²）\n");
     EXPECT_EQ(ProblemsLine(0), "问题：无");
     EXPECT_EQ(ProblemsLine(2), "问题：2 个");
 }
@@ -511,7 +513,25 @@ TEST(FigureLines, AProgramWithoutMovesHasNoneOfThem) {
     for (const FigureLine& line : FigureLines(MeasureToolpath({}))) text += line.Text() + "\n";
     EXPECT_EQ(text,
               "下刀次数：0\n最深 Z：无\nX 范围：无\nY 范围：无\nZ 范围：无\n进给长度：0 mm\n"
-              "快移长度：0 mm\n进给时间：0 分钟\n");
+              "快移长度：0 mm\n进给时间：0 分钟\n快移时间：0.0 秒\n加工时间：0.0 秒\n"
+              "机床：默认（快移 5000 mm/min，加速度 500 mm/s²）\n");
+}
+
+// Hours and minutes only where they are not zero; the seconds always with their tenth, rounded
+// before the split so that no "60.0" shows.
+TEST(FigureLines, DurationsReadAsAClock) {
+    const struct {
+        double seconds;
+        const char* text;
+    } cases[] = {{6573.24, "1 小时 49 分 33.2"},
+                 {15.96, "16.0"},
+                 {3600.04, "1 小时 0.0"},
+                 {59.96, "1 分 0.0"},
+                 {0, "0.0"},
+                 {0.04, "0.0"},
+                 {7199.95, "2 小时 0.0"},
+                 {3660, "1 小时 1 分 0.0"}};
+    for (const auto& c : cases) EXPECT_EQ(DurationText(c.seconds), c.text) << c.seconds;
 }
 
 TEST(FigureLines, LengthsReadAsAnOperatorWritesThem) {
