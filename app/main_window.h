@@ -1,5 +1,5 @@
 // The program's one window on Qt: the form's controls built from form::kControls, and the
-// form::View through which form::Form reads and changes them, so that the keys, the default
+// form::Window through which form::Form reads and changes them, so that the keys, the default
 // button and the generate and save roads are the form's and this class is only the glue.
 //
 // It takes the program-wide state, keeps it by reference (the state must outlive the window)
@@ -13,13 +13,13 @@
 #include <array>
 
 #include "form/form.h"
-#include "gcode/text.h"
+#include "gcode/text/text.h"
 
 namespace app {
 
 using ProgramState = form::ProgramState;
 
-class MainWindow : public QWidget, private form::View {
+class MainWindow : public QWidget, private form::Window {
     Q_OBJECT
 
   public:
@@ -31,7 +31,7 @@ class MainWindow : public QWidget, private form::View {
     void ShowCentred();
 
     // The G-code box's text with CR LF line ends.
-    gcode::Text ProgramText() const;
+    gcode::CodePageText ProgramText() const;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -39,15 +39,16 @@ class MainWindow : public QWidget, private form::View {
   private:
     QWidget* Widget(form::Control control) const;
 
-    gcode::Text ReadBox(form::Control box) const override;
-    void ReplaceBox(form::Control box, const gcode::Text& text) override;
+    gcode::CodePageText ReadBox(form::Control box) const override;
+    void ReplaceBox(form::Control box, const gcode::CodePageText& text) override;
     void MoveFocus(form::Control control) override;
     void SetDefaultButton(form::Control button) override;
     void PressButton(form::Control button) override;
     void ShowMessage(const form::Message& message) override;
-    bool AskText(std::string_view title, std::string_view initial, gcode::Text& target) override;
+    bool AskText(std::string_view title, std::string_view initial,
+                 gcode::CodePageText& target) override;
     std::filesystem::path DesktopFolder() const override;
-    std::filesystem::path FileSystemName(const gcode::Text& name) const override;
+    std::filesystem::path FileSystemName(const gcode::CodePageText& name) const override;
     void Close() override;
 
     // The nine controls the form addresses, by form::Control.

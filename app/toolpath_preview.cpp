@@ -19,7 +19,7 @@
 #include "app/screen_centring.h"
 #include "app/text_codec.h"
 #include "app/toolpath_views.h"
-#include "gcode/contour_generator.h"
+#include "gcode/contour/contour_generator.h"
 #include "scene/panel_texts.h"
 #include "scene/preview_placement.h"
 #include "scene/toolpath_scene.h"
@@ -181,7 +181,7 @@ bool ToolpathPreview::eventFilter(QObject* watched, QEvent* event) {
 
 void ToolpathPreview::Redraw() {
     readingDelay_.stop();
-    const gcode::Text program = FromBoxText(programBox_.document()->toRawText());
+    const gcode::CodePageText program = FromBoxText(programBox_.document()->toRawText());
     if (program.empty()) {
         topView_->setScene(nullptr, std::string(scene::kEmptyProgramHint));
         sideView_->setScene(nullptr);

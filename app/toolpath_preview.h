@@ -29,7 +29,7 @@
 #include <cstddef>
 #include <span>
 
-#include "gcode/toolpath.h"
+#include "gcode/reader/toolpath.h"
 
 class QLabel;
 class QLineEdit;

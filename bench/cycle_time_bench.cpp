@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string>
 
-#include "gcode/contour_generator.h"
+#include "gcode/contour/contour_generator.h"
+#include "gcode/reader/toolpath.h"
 #include "gcode/timing/cycle_time.h"
-#include "gcode/toolpath.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 
 #include <string>
 
+#include "gcode/reader/toolpath.h"
 #include "gcode/timing/machine.h"
-#include "gcode/toolpath.h"
 
 namespace cli {
 

@@ -29,7 +29,7 @@
 
 #include "scene/picture.h"
 #include "scene/toolpath_scene.h"
-#include "scene/view.h"
+#include "scene/view_transform.h"
 #include "win32/kai_font.h"
 
 namespace Gdiplus {
@@ -89,6 +89,7 @@ class PreviewWindow {
     HWND sideView_ = nullptr;
     HWND legend_ = nullptr;
     HWND figures_[3] = {};
+    int figureRows_ = 3;  // the lines in the fullest column
     HWND problemsLine_ = nullptr;
     HWND problems_ = nullptr;
     bool placed_ = false;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "gcode/arc_geometry.h"
+#include "gcode/geometry/arc_geometry.h"
 
 namespace gcode {
 namespace {

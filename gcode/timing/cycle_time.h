@@ -21,7 +21,7 @@
 #include <span>
 #include <vector>
 
-#include "gcode/move.h"
+#include "gcode/geometry/move.h"
 #include "gcode/timing/machine.h"
 
 namespace gcode {

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <optional>
 
-#include "gcode/numeric_text.h"
+#include "gcode/text/numeric_text.h"
 
 namespace gcode {
 namespace {

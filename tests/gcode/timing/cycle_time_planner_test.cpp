@@ -10,9 +10,9 @@
 #include <variant>
 #include <vector>
 
-#include "gcode/contour_generator.h"
+#include "gcode/contour/contour_generator.h"
+#include "gcode/reader/toolpath.h"
 #include "gcode/timing/cycle_time.h"
-#include "gcode/toolpath.h"
 #include "testing/controller_planner.h"
 #include "testing/files.h"
 

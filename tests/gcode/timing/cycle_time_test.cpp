@@ -8,8 +8,8 @@
 #include <string>
 #include <variant>
 
+#include "gcode/reader/toolpath.h"
 #include "gcode/timing/machine.h"
-#include "gcode/toolpath.h"
 
 namespace gcode {
 namespace {

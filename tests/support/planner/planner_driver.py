@@ -36,12 +36,19 @@ def wait_for(condition, seconds):
     return False
 
 
+def at_rest():
+    return (status.interp_state == linuxcnc.INTERP_IDLE and status.inpos and
+            status.queue == 0 and status.current_vel == 0)
+
+
 def run(path, limit):
     command.mode(linuxcnc.MODE_MDI)
     command.wait_complete()
     command.mdi("G0 G53 X0 Y0 Z0")
     command.wait_complete()
-    if not wait_for(lambda: status.interp_state == linuxcnc.INTERP_IDLE, 60):
+    # The interpreter is idle as soon as the move is queued: wait for the machine to be at
+    # rest, or the program's run is turned down and the return counted in its place.
+    if not wait_for(at_rest, 60):
         return "error: no return to the origin"
     command.mode(linuxcnc.MODE_AUTO)
     command.wait_complete()
@@ -51,18 +58,18 @@ def run(path, limit):
         pass
     before = hal.get_value("busy_time.out")
     # The task may turn a run down while it settles into automatic mode: ask again until the
-    # machine moves (every program here moves).
+    # program runs and the machine moves (every program here moves).
     for attempt in range(5):
         command.auto(linuxcnc.AUTO_RUN, 0)
-        if wait_for(lambda: hal.get_value("busy_time.out") > before, 2):
+        if wait_for(lambda: status.interp_state != linuxcnc.INTERP_IDLE and
+                    hal.get_value("busy_time.out") > before, 2):
             break
         message = errors.poll()
         if message:
             return "error: " + " ".join(message[1].split())
     else:
         return "error: the program did not start"
-    ended = wait_for(lambda: status.interp_state == linuxcnc.INTERP_IDLE and status.inpos,
-                     limit)
+    ended = wait_for(at_rest, limit)
     message = errors.poll()
     if message:
         return "error: " + " ".join(message[1].split())
