@@ -69,7 +69,15 @@ def run(path, limit):
             return "error: " + " ".join(message[1].split())
     else:
         return "error: the program did not start"
-    ended = wait_for(at_rest, limit)
+    # The machine may rest a moment within a program too (the task has not queued the next
+    # move yet): it has ended when it stays at rest with the clock still.
+    end = time.monotonic() + limit
+    ended = False
+    while not ended and wait_for(at_rest, end - time.monotonic()):
+        still = hal.get_value("busy_time.out")
+        time.sleep(0.3)
+        status.poll()
+        ended = at_rest() and hal.get_value("busy_time.out") == still
     message = errors.poll()
     if message:
         return "error: " + " ".join(message[1].split())
