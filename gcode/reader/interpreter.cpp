@@ -218,13 +218,13 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
         if (block.Has('X') || block.Has('Y')) {
             return Refused(K::RepeatedWord, "极坐标 @ ^ 不能和 X、Y 一起用");
         }
-        if (onceTakesAxes) return Refused(K::UnknownWord, "极坐标 @ ^ 只能用于移动");
+        if (onceTakesAxes) return Refused(K::MisplacedWord, "极坐标 @ ^ 只能用于移动");
         // The plane in force before this line's G17 to G19.
         if (modal.plane != Plane::XY) {
-            return Refused(K::UnknownWord, "极坐标 @ ^ 只能用在 XY 平面 G17");
+            return Refused(K::WrongPlane, "极坐标 @ ^ 只能用在 XY 平面 G17");
         }
         if (block.Holds(Code::Machine, G::Other)) {
-            return Refused(K::UnknownWord, "G53 不能用极坐标 @ ^");
+            return Refused(K::ModeConflict, "G53 不能用极坐标 @ ^");
         }
     }
     // The motion this block makes, if any: its own code, or the one in force when it has axis
@@ -236,7 +236,7 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
         motion = modal.motion;
     }
     if (motionCode != nullptr && motionCode->code == Code::CycleOff && axes && !onceTakesAxes) {
-        return Refused(K::UnknownWord, "G80 不能带坐标");
+        return Refused(K::MisplacedWord, "G80 不能带坐标");
     }
     if (motionCode == nullptr && axes && !onceTakesAxes &&
         (!modal.motion || *modal.motion == Code::CycleOff)) {
@@ -244,7 +244,7 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
     }
     if (block.Holds(Code::Machine, G::Other) &&
         (!motion || (*motion != Code::Rapid && *motion != Code::Feed))) {
-        return Refused(K::UnknownWord, "G53 只能和 G0 或 G1 一起用");
+        return Refused(K::ModeConflict, "G53 只能和 G0 或 G1 一起用");
     }
 
     // Letters that need a code to use them.
@@ -253,36 +253,36 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
     const auto onceIs = [&](Code code) { return once != nullptr && once->code == code; };
     if ((block.Has('I') || block.Has('J') || block.Has('K')) && !arc &&
         !(motion && *motion == Code::BackBore)) {
-        return Refused(K::UnknownWord, "I J K 只能用于圆弧 G02/G03 和背镗 G87");
+        return Refused(K::MisplacedWord, "I J K 只能用于圆弧 G02/G03 和背镗 G87");
     }
     if (block.Has('R') && !arc && !cycle && !onceIs(Code::SetOffsets)) {
-        return Refused(K::UnknownWord, "R 只能用于圆弧 G02/G03 或固定循环");
+        return Refused(K::MisplacedWord, "R 只能用于圆弧 G02/G03 或固定循环");
     }
     const bool cycleTakesP = motion && (CycleDwells(*motion) || *motion == Code::Tap);
     const bool cycleTakesQ = motion && CyclePecks(*motion);
     if (block.Has('P') && !arc && !cycleTakesP && !onceIs(Code::Dwell) &&
         !onceIs(Code::SetOffsets) && !block.In(G::PathControl) && !block.In(G::Override)) {
-        return Refused(K::UnknownWord,
+        return Refused(K::MisplacedWord,
                        "P 用不上：只用于 G4、G10、G64、圆弧圈数、G82/G84/G86/G88/G89 的停留");
     }
     if (block.Has('Q') && !cycleTakesQ && !block.In(G::PathControl) &&
         !block.Holds(Code::SetTool, G::ToolChange)) {
-        return Refused(K::UnknownWord, "Q 用不上：只用于 G73、G83、G64、M61");
+        return Refused(K::MisplacedWord, "Q 用不上：只用于 G73、G83、G64、M61");
     }
     const CodeEntry* cutterRadius = block.In(G::CutterRadius);
     // G41.1 and G42.1 take L for a lathe tool's orientation.
     if (block.Has('L') && !cycle && !onceIs(Code::SetOffsets) &&
         !(cutterRadius != nullptr && cutterRadius->index == 1)) {
-        return Refused(K::UnknownWord, "L 用不上：只用于 G10 和固定循环");
+        return Refused(K::MisplacedWord, "L 用不上：只用于 G10 和固定循环");
     }
     if (block.Has('H') && !block.Holds(Code::ToolLengthFromTable, G::ToolLength)) {
-        return Refused(K::UnknownWord, "H 只能用于 G43");
+        return Refused(K::MisplacedWord, "H 只能用于 G43");
     }
     if (block.Has('D') &&
         (cutterRadius == nullptr || cutterRadius->code == Code::CutterRadiusOff)) {
-        return Refused(K::UnknownWord, "D 只能用于 G41/G42");
+        return Refused(K::MisplacedWord, "D 只能用于 G41/G42");
     }
-    if (block.Has('E')) return Refused(K::UnknownWord, "E 用不上");
+    if (block.Has('E')) return Refused(K::MisplacedWord, "E 用不上");
 
     // 1. feed mode, 2. F, 3. S: a feed mode word forgets the rate; F counts in the units in
     // force before this line's G20/G21.
@@ -305,7 +305,7 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
         const double t = block.Value('T');
         if (t < 0 || !IsWhole(t)) return Refused(K::BadNumber, "T 要是刀号：0 或正整数");
         if (!ToolLengthOf(static_cast<int>(t))) {
-            return Refused(K::UnknownWord, "刀具表里没有 T" + Number(t));
+            return Refused(K::ToolNotInTable, "刀具表里没有 T" + Number(t));
         }
         setup.selectedTool = static_cast<int>(t);
     }
@@ -330,7 +330,7 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
         } else if (state->code == Code::ForgetState) {
             setup.savedModes.reset();
         } else if (!setup.savedModes) {
-            return Refused(K::UnknownWord, "M72 前面没有用 M70 保存模态");
+            return Refused(K::NoSavedModes, "M72 前面没有用 M70 保存模态");
         } else if (setup.cutter.RestoreChangesIt()) {
             return Refused(K::Unsupported, "不支持：M72 恢复刀具半径补偿");
         } else {
@@ -384,7 +384,7 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
                 if (h < 0 || !IsWhole(h)) return Refused(K::BadNumber, "H 要是刀号：0 或正整数");
             }
             const auto found = ToolLengthOf(static_cast<int>(h));
-            if (!found) return Refused(K::UnknownWord, "刀具表里没有 T" + Number(h));
+            if (!found) return Refused(K::ToolNotInTable, "刀具表里没有 T" + Number(h));
             offset.z = *found;
         } else if (length->code == Code::ToolLengthGiven) {
             offset = {block.ValueOr('X', 0) * unit, block.ValueOr('Y', 0) * unit,
@@ -528,7 +528,7 @@ std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t l
     if (IsCycle(motion)) return CannedCycle(block, motion, line, modal, moves);
 
     const bool machine = block.Holds(Code::Machine, G::Other);
-    if (machine && modal.incremental) return Refused(K::UnknownWord, "G53 不能用在增量模式 G91");
+    if (machine && modal.incremental) return Refused(K::ModeConflict, "G53 不能用在增量模式 G91");
     Point end = modal.at;
     const Point offsets = machine ? setup.Total() : Point{};
     const auto axis = [&](char letter, double& coordinate, double offset) {
@@ -590,7 +590,7 @@ std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t l
         const bool hasRadius = block.Has('R');
         const bool hasOffsets = block.Has(first) || block.Has(second);
         if (block.Has(across)) {
-            return Refused(K::UnknownWord, std::string(1, across) + " 不属于这个平面的圆弧");
+            return Refused(K::MisplacedWord, std::string(1, across) + " 不属于这个平面的圆弧");
         }
         if (hasRadius == hasOffsets) {
             return Refused(K::ArcWithoutRadius,
@@ -729,10 +729,10 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
     const bool needsSpindle = cycle == Code::BoreSpindleStop || cycle == Code::BackBore ||
                               cycle == Code::BoreManual || cycle == Code::Tap;
     if (needsSpindle && modal.spindle == Code::SpindleStop) {
-        return Refused(K::UnknownWord, "主轴没有转：这个固定循环要先 M3 或 M4");
+        return Refused(K::SpindleNotTurning, "主轴没有转：这个固定循环要先 M3 或 M4");
     }
     if (cycle == Code::Tap && modal.spindle != Code::SpindleClockwise) {
-        return Refused(K::UnknownWord, "攻丝 G84 要主轴正转 M3");
+        return Refused(K::SpindleNotTurning, "攻丝 G84 要主轴正转 M3");
     }
     const double repeats = block.ValueOr('L', 1);
     if (!IsWhole(repeats) || repeats < 0) return Refused(K::BadNumber, "L 要是正整数");
@@ -777,7 +777,8 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
         if (const char* problem = polarStep()) return Refused(K::MissingEndPoint, problem);
     }
     if (r < bottom) {
-        return Refused(K::UnknownWord, std::string("固定循环的 R 平面低于孔底 ") + letters.across);
+        return Refused(K::CyclePlaneBelowHole,
+                       std::string("固定循环的 R 平面低于孔底 ") + letters.across);
     }
     // G87's offsets in the plane (I J in G17) always go across from the hole; its level (K in
     // G17) counts from the bottom under G91.
