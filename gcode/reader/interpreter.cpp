@@ -192,23 +192,36 @@ std::optional<LineProblem> Interpreter::Execute(const Block& block, std::size_t 
     return std::nullopt;
 }
 
-std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line, Modal& modal,
-                                            Setup& setup, std::vector<Move>& moves) const {
-    using K = ProblemKind;
-    // After a tool change the controller takes the tool's place again from its last move.
-    if (setup.toolChanged) {
-        modal.at = Add(modal.at, Subtract(setup.toolOffset, setup.toolOffsetOfPlace));
-        setup.toolOffsetOfPlace = setup.toolOffset;
-        setup.toolChanged = false;
-    }
-    if (auto problem = setup.cutter.RefusedBeforeTurn(block, modal.plane)) return problem;
-    const CodeEntry* motionCode = block.In(G::Motion);
-    const CodeEntry* once = block.In(G::Other);
-    const bool axes = HasAxisWords(block) || HasPolarWords(block);
-    const bool onceTakesAxes =
+Interpreter::LineCodes Interpreter::CodesOf(const Block& block, const Modal& modal) {
+    LineCodes codes;
+    codes.motionCode = block.In(G::Motion);
+    codes.once = block.In(G::Other);
+    codes.cutterRadius = block.In(G::CutterRadius);
+    codes.axes = HasAxisWords(block) || HasPolarWords(block);
+    const CodeEntry* once = codes.once;
+    codes.onceTakesAxes =
         (once != nullptr && (once->code == Code::SetOffsets || once->code == Code::Home ||
                              once->code == Code::Home2 || once->code == Code::AxisOffsets)) ||
         block.Holds(Code::ToolLengthGiven, G::ToolLength);
+    // The motion this block makes, if any: its own code, or the one in force when it has axis
+    // words that nothing else takes.
+    if (codes.motionCode != nullptr) {
+        codes.motion = codes.motionCode->code;
+    } else if (codes.axes && !codes.onceTakesAxes) {
+        codes.motion = modal.motion;
+    }
+    return codes;
+}
+
+std::optional<LineProblem> Interpreter::Check(const Block& block, const LineCodes& codes,
+                                              const Modal& modal, const Setup& setup) const {
+    using K = ProblemKind;
+    if (auto problem = setup.cutter.RefusedBeforeTurn(block, modal.plane)) return problem;
+    const CodeEntry* motionCode = codes.motionCode;
+    const CodeEntry* once = codes.once;
+    const bool axes = codes.axes;
+    const bool onceTakesAxes = codes.onceTakesAxes;
+    const std::optional<Code> motion = codes.motion;
     if (motionCode != nullptr && motionCode->code != Code::CycleOff && onceTakesAxes && axes) {
         return Refused(K::RepeatedWord, "移动代码和 " +
                                             CodeName(*(once ? once : block.In(G::ToolLength))) +
@@ -226,14 +239,6 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
         if (block.Holds(Code::Machine, G::Other)) {
             return Refused(K::ModeConflict, "G53 不能用极坐标 @ ^");
         }
-    }
-    // The motion this block makes, if any: its own code, or the one in force when it has axis
-    // words that nothing else takes.
-    std::optional<Code> motion;
-    if (motionCode != nullptr) {
-        motion = motionCode->code;
-    } else if (axes && !onceTakesAxes) {
-        motion = modal.motion;
     }
     if (motionCode != nullptr && motionCode->code == Code::CycleOff && axes && !onceTakesAxes) {
         return Refused(K::MisplacedWord, "G80 不能带坐标");
@@ -269,7 +274,7 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
         !block.Holds(Code::SetTool, G::ToolChange)) {
         return Refused(K::MisplacedWord, "Q 用不上：只用于 G73、G83、G64、M61");
     }
-    const CodeEntry* cutterRadius = block.In(G::CutterRadius);
+    const CodeEntry* cutterRadius = codes.cutterRadius;
     // G41.1 and G42.1 take L for a lathe tool's orientation.
     if (block.Has('L') && !cycle && !onceIs(Code::SetOffsets) &&
         !(cutterRadius != nullptr && cutterRadius->index == 1)) {
@@ -284,55 +289,111 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
     }
     if (block.Has('E')) return Refused(K::MisplacedWord, "E 用不上");
 
-    // 1. feed mode, 2. F, 3. S: a feed mode word forgets the rate; F counts in the units in
-    // force before this line's G20/G21.
-    if (const CodeEntry* mode = block.In(G::FeedMode)) {
-        modal.feedMode = mode->code;
-        modal.feedRate = 0;
-    }
+    // The values of the words that set modes: F counts in the units in force before this
+    // line's G20/G21, in the feed mode this line gives.
     if (block.Has('F')) {
         const double f = block.Value('F');
         if (f < 0) return Refused(K::BadNumber, "F 不能是负数");
-        modal.feedRate = modal.feedMode == Code::InverseTime ? f : f * modal.millimetresPerUnit;
-        if (!std::isfinite(modal.feedRate)) return OutOfRange();
+        const CodeEntry* mode = block.In(G::FeedMode);
+        const Code feedMode = mode != nullptr ? mode->code : modal.feedMode;
+        if (!std::isfinite(feedMode == Code::InverseTime ? f : f * modal.millimetresPerUnit)) {
+            return OutOfRange();
+        }
     }
-    if (block.Has('S')) {
-        if (block.Value('S') < 0) return Refused(K::BadNumber, "S 不能是负数");
-        modal.spindleSpeed = block.Value('S');
-    }
-    // 4. T, 5. tool change.
+    if (block.Has('S') && block.Value('S') < 0) return Refused(K::BadNumber, "S 不能是负数");
     if (block.Has('T')) {
         const double t = block.Value('T');
         if (t < 0 || !IsWhole(t)) return Refused(K::BadNumber, "T 要是刀号：0 或正整数");
         if (!ToolLengthOf(static_cast<int>(t))) {
             return Refused(K::ToolNotInTable, "刀具表里没有 T" + Number(t));
         }
-        setup.selectedTool = static_cast<int>(t);
     }
+    if (block.Holds(Code::SetTool, G::ToolChange) &&
+        (!block.Has('Q') || block.Value('Q') < 0 || !IsWhole(block.Value('Q')))) {
+        return Refused(K::BadNumber, "M61 要用 Q 给出刀号");
+    }
+    if (block.Holds(Code::RestoreState, G::SavedState)) {
+        if (!setup.savedModes) return Refused(K::NoSavedModes, "M72 前面没有用 M70 保存模态");
+        if (setup.cutter.RestoreChangesIt()) {
+            return Refused(K::Unsupported, "不支持：M72 恢复刀具半径补偿");
+        }
+    }
+    if (onceIs(Code::Dwell)) {
+        if (!block.Has('P')) return Refused(K::MissingEndPoint, "G4 缺少停留时间 P");
+        if (block.Value('P') < 0) return Refused(K::BadNumber, "G4 的停留时间不能是负数");
+    }
+    return std::nullopt;
+}
+
+std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line, Modal& modal,
+                                            Setup& setup, std::vector<Move>& moves) const {
+    const LineCodes codes = CodesOf(block, modal);
+    if (auto problem = Check(block, codes, modal, setup)) return problem;
+    // After a tool change the controller takes the tool's place again from its last move.
+    if (setup.toolChanged) {
+        modal.at = Add(modal.at, Subtract(setup.toolOffset, setup.toolOffsetOfPlace));
+        setup.toolOffsetOfPlace = setup.toolOffset;
+        setup.toolChanged = false;
+    }
+    SetModes(block, line, modal, setup, moves);
+    // 13. cutter radius compensation, and what may not change while it is on.
+    if (codes.cutterRadius != nullptr) {
+        if (auto problem =
+                setup.cutter.Turn(block, *codes.cutterRadius, tools_, setup.toolLoaded, modal.plane,
+                                  modal.millimetresPerUnit, modal.at, moves)) {
+            return problem;
+        }
+    }
+    if (auto problem = setup.cutter.RefusedWhileOn(block, codes.motion, setup.coordinateSystem)) {
+        return problem;
+    }
+    if (auto problem = SetOffsets(block, codes, line, modal, setup, moves)) return problem;
+    // 20. motion.
+    const CodeEntry* motionCode = codes.motionCode;
+    if (motionCode != nullptr) {
+        if (!IsCycle(motionCode->code)) modal.cycleStarted = false;
+        modal.motion = motionCode->code;
+        if (motionCode->code == Code::CycleOff) modal.cycleStarted = false;
+    }
+    if (codes.motion && (codes.axes || motionCode != nullptr) && !codes.onceTakesAxes &&
+        *codes.motion != Code::CycleOff) {
+        if (auto problem = Travel(block, line, modal, setup, moves)) return problem;
+    }
+    return std::nullopt;
+}
+
+// 1. feed mode, 2. F, 3. S, 4. T, 5. tool change, 7. spindle, 9. saved modes, 10. dwell,
+// 11. plane, 12. units, on a line that Check has passed.
+void Interpreter::SetModes(const Block& block, std::size_t line, Modal& modal, Setup& setup,
+                           std::vector<Move>& moves) {
+    // A feed mode word forgets the rate.
+    if (const CodeEntry* mode = block.In(G::FeedMode)) {
+        modal.feedMode = mode->code;
+        modal.feedRate = 0;
+    }
+    if (block.Has('F')) {
+        const double f = block.Value('F');
+        modal.feedRate = modal.feedMode == Code::InverseTime ? f : f * modal.millimetresPerUnit;
+    }
+    if (block.Has('S')) modal.spindleSpeed = block.Value('S');
+    if (block.Has('T')) setup.selectedTool = static_cast<int>(block.Value('T'));
     if (const CodeEntry* change = block.In(G::ToolChange)) {
         setup.toolChanged = true;
+        // M61 only names the tool in the spindle: a G43 without H still takes the length of the
+        // tool the last M6 loaded, as the controller does.
         if (change->code == Code::ChangeTool) {
             setup.toolLoaded = setup.selectedTool;
             modal.spindle = Code::SpindleStop;
-        } else if (!block.Has('Q') || block.Value('Q') < 0 || !IsWhole(block.Value('Q'))) {
-            // M61 only names the tool in the spindle: a G43 without H still takes the length
-            // of the tool the last M6 loaded, as the controller does.
-            return Refused(K::BadNumber, "M61 要用 Q 给出刀号");
         }
     }
-    // 7. spindle on or off.
     if (const CodeEntry* spindle = block.In(G::Spindle)) modal.spindle = spindle->code;
-    // 9. modal state: M70 keeps the modes (not where the tool is), M72 brings them back.
+    // M70 keeps the modes (not where the tool is), M72 brings them back.
     if (const CodeEntry* state = block.In(G::SavedState)) {
         if (state->code == Code::SaveState) {
             setup.savedModes = modal;
             setup.cutter.Remember();
         } else if (state->code == Code::ForgetState) {
             setup.savedModes.reset();
-        } else if (!setup.savedModes) {
-            return Refused(K::NoSavedModes, "M72 前面没有用 M70 保存模态");
-        } else if (setup.cutter.RestoreChangesIt()) {
-            return Refused(K::Unsupported, "不支持：M72 恢复刀具半径补偿");
         } else {
             Modal restored = *setup.savedModes;
             restored.at = modal.at;
@@ -341,10 +402,7 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
             modal = restored;
         }
     }
-    // 10. dwell.
-    if (onceIs(Code::Dwell)) {
-        if (!block.Has('P')) return Refused(K::MissingEndPoint, "G4 缺少停留时间 P");
-        if (block.Value('P') < 0) return Refused(K::BadNumber, "G4 的停留时间不能是负数");
+    if (const CodeEntry* once = block.In(G::Other); once != nullptr && once->code == Code::Dwell) {
         Move dwell;
         dwell.kind = MoveKind::Dwell;
         // Where the tool stands, beside the programmed point under cutter compensation.
@@ -353,7 +411,6 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
         dwell.line = static_cast<std::uint32_t>(line);
         moves.push_back(dwell);
     }
-    // 11. plane, 12. units.
     if (const CodeEntry* plane = block.In(G::Plane)) {
         modal.plane = plane->code == Code::PlaneZX   ? Plane::ZX
                       : plane->code == Code::PlaneYZ ? Plane::YZ
@@ -362,17 +419,15 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
     if (const CodeEntry* units = block.In(G::Units)) {
         modal.millimetresPerUnit = units->code == Code::Inches ? kMillimetresPerInch : 1.0;
     }
+}
+
+// 14. tool length, 15. coordinate system, 17. distance modes, 18. retract mode, 19. offsets
+// and homes.
+std::optional<LineProblem> Interpreter::SetOffsets(const Block& block, const LineCodes& codes,
+                                                   std::size_t line, Modal& modal, Setup& setup,
+                                                   std::vector<Move>& moves) const {
+    using K = ProblemKind;
     const double unit = modal.millimetresPerUnit;
-    // 13. cutter radius compensation, and what may not change while it is on.
-    if (cutterRadius != nullptr) {
-        if (auto problem = setup.cutter.Turn(block, *cutterRadius, tools_, setup.toolLoaded,
-                                             modal.plane, unit, modal.at, moves)) {
-            return problem;
-        }
-    }
-    if (auto problem = setup.cutter.RefusedWhileOn(block, motion, setup.coordinateSystem)) {
-        return problem;
-    }
     // 14. tool length: the place of the machine stays, so the program's position moves by the
     // change of offset.
     if (const CodeEntry* length = block.In(G::ToolLength)) {
@@ -410,7 +465,7 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
         modal.returnToR = retract->code == Code::ReturnToR;
     }
     // 19. offsets and homes.
-    if (once != nullptr) {
+    if (const CodeEntry* once = codes.once) {
         const auto given = [&](char letter, double from) {
             return block.Has(letter) ? block.Value(letter) * unit : from;
         };
@@ -444,7 +499,7 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
                 break;
             }
             case Code::AxisOffsets: {
-                if (!axes) return Refused(K::MissingEndPoint, "G92 缺少坐标");
+                if (!codes.axes) return Refused(K::MissingEndPoint, "G92 缺少坐标");
                 const Point was = setup.Total();
                 const Point machine = Add(modal.at, was);
                 const Point others = Subtract(was, setup.axisOffsets);
@@ -507,15 +562,6 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
             default:
                 break;
         }
-    }
-    // 20. motion.
-    if (motionCode != nullptr) {
-        if (!IsCycle(motionCode->code)) modal.cycleStarted = false;
-        modal.motion = motionCode->code;
-        if (motionCode->code == Code::CycleOff) modal.cycleStarted = false;
-    }
-    if (motion && (axes || motionCode != nullptr) && !onceTakesAxes && *motion != Code::CycleOff) {
-        if (auto problem = Travel(block, line, modal, setup, moves)) return problem;
     }
     return std::nullopt;
 }
