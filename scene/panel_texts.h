@@ -28,6 +28,8 @@ namespace scene {
 
 inline constexpr std::string_view kEmptyProgramHint = "G代码框是空的：生成程序后，这里画出刀路。";
 inline constexpr std::string_view kNoMovesHint = "程序里没有刀具移动。";
+// Under the pictures while no move is chosen.
+inline constexpr std::string_view kMoveHint = "点一下刀路，或用 ← → Home End 逐段查看。";
 
 std::vector<std::string> PanelFigureLines(const ToolpathScene& scene);
 std::string ProblemsHeading(std::size_t problems);
