@@ -19,7 +19,7 @@
 #include <span>
 #include <vector>
 
-#include "gcode/move.h"
+#include "gcode/geometry/move.h"
 #include "scene/geometry.h"
 
 namespace scene {
@@ -42,7 +42,7 @@ class MoveIndex {
     std::vector<std::uint32_t> byLine_;
     std::vector<std::uint32_t> lineStarts_;
     // A grid over the moves' extent in XY: the moves each cell meets, cell after cell.
-    Box extent_;
+    Bounds extent_;
     std::size_t columns_ = 0;
     std::size_t rows_ = 0;
     double cellWidth_ = 1;

@@ -1,4 +1,4 @@
-#include "gcode/toolpath.h"
+#include "gcode/reader/toolpath.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "gcode/arc_geometry.h"
-#include "gcode/figure_lines.h"
-#include "gcode/toolpath_figures.h"
+#include "gcode/figures/figure_lines.h"
+#include "gcode/figures/toolpath_figures.h"
+#include "gcode/geometry/arc_geometry.h"
 #include "testing/reference_programs.h"
 
 namespace gcode {
@@ -311,7 +311,7 @@ TEST(ReadToolpath, FullCirclesAsTheControllerTakesThem) {
     struct Case {
         std::string_view program;
         double radius;
-        Box bounds;
+        Bounds bounds;
     };
     const Case cases[] = {
         {"G21 G90 G17 F100\nG3 X0 Y-0 I10 J0\nM2", 10, {{0, -10, 0}, {20, 10, 0}}},
@@ -474,7 +474,7 @@ TEST(MeasureToolpath, NoMovesNoFigures) {
 TEST(FigureLines, ContractExample) {
     const ToolpathFigures figures = MeasureToolpath(ReadToolpath(kSquareReferenceProgram).moves);
     std::string text;
-    for (const FigureLine& line : FigureLines(figures)) text += line.Text() + "\n";
+    for (const FigureLine& line : FigureLines(figures)) text += line.Joined() + "\n";
     EXPECT_EQ(text,
               "下刀次数：2\n最深 Z：-1 mm\nX 范围：0 至 106 mm\nY 范围：0 至 66 mm\n"
               "Z 范围：-1 至 15 mm\n进给长度：694 mm\n快移长度：21 mm\n进给时间：3.47 分钟\n");
@@ -484,7 +484,7 @@ TEST(FigureLines, ContractExample) {
 
 TEST(FigureLines, AProgramWithoutMovesHasNoneOfThem) {
     std::string text;
-    for (const FigureLine& line : FigureLines(MeasureToolpath({}))) text += line.Text() + "\n";
+    for (const FigureLine& line : FigureLines(MeasureToolpath({}))) text += line.Joined() + "\n";
     EXPECT_EQ(text,
               "下刀次数：0\n最深 Z：无\nX 范围：无\nY 范围：无\nZ 范围：无\n进给长度：0 mm\n"
               "快移长度：0 mm\n进给时间：0 分钟\n");
