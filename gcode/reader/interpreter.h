@@ -107,6 +107,8 @@ class Interpreter {
     // motion made (Travel). What Check passes, SetModes cannot refuse.
     std::optional<LineProblem> Check(const Block& block, const LineCodes& codes, const Modal& modal,
                                      const Setup& setup) const;
+    std::optional<LineProblem> CheckWordValues(const Block& block, const LineCodes& codes,
+                                               const Modal& modal, const Setup& setup) const;
     std::optional<LineProblem> Run(const Block& block, std::size_t line, Modal& modal, Setup& setup,
                                    std::vector<Move>& moves) const;
     static void SetModes(const Block& block, std::size_t line, Modal& modal, Setup& setup,
