@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "cli/exit_status.h"
-#include "cli/utf8_text.h"
 #include "form/controls.h"
 #include "form/messages.h"
+#include "opening/utf8_text.h"
 
 namespace cli {
 
@@ -74,6 +74,9 @@ std::string ExitStatusLines() {
 }  // namespace
 
 Request ParseArguments(std::span<const std::string> arguments) {
+    if (arguments.size() == 1 && !arguments.front().starts_with('-')) {
+        return OpenRequest{arguments.front()};
+    }
     CLI::App app;
     app.set_help_flag();
     // Unknown arguments are collected and named in the hint rather than thrown.
@@ -115,7 +118,7 @@ Request ParseArguments(std::span<const std::string> arguments) {
 
     GenerateRequest request;
     for (std::size_t i = 0; i < std::size(kValueOptions); ++i) {
-        std::optional<gcode::CodePageText> text = Utf8ToText(values[i]);
+        std::optional<gcode::CodePageText> text = opening::Utf8ToText(values[i]);
         if (!text)
             return UsageError{std::string("选项 ") + kValueOptions[i].name +
                               " 的值不是 UTF-8 文本"};
@@ -129,6 +132,7 @@ std::string HelpText() {
     return std::string(
                "用法：\n"
                "  contour-gcode                      打开窗口\n"
+               "  contour-gcode 文件                 打开窗口，G代码框里是这个文件的程序\n"
                "  contour-gcode --length 长 --width 宽 --depth 高 [--step 下刀] [--tool 刀直径]\n"
                "                [--radius 弧半径] [-o 文件]\n"
                "  contour-gcode --inspect 文件|-\n"

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <iterator>
+#include <string>
 #include <variant>
 
 #include "form/messages.h"
 #include "gcode/contour/contour_generator.h"
+#include "opening/program_file.h"
 #include "saving/whole_file.h"
 
 namespace form {
@@ -61,7 +64,10 @@ void Form::Generate() {
     } else if (std::holds_alternative<gcode::TooManyPasses>(outcome)) {
         window_.ShowMessage({form::TooManyPassesMessage(), {}});
     } else {
-        window_.ReplaceBox(Control::ProgramBox, std::get<gcode::ContourProgram>(outcome).text);
+        const gcode::CodePageText& program = std::get<gcode::ContourProgram>(outcome).text;
+        window_.ReplaceBox(Control::ProgramBox, program);
+        unedited_ = FingerprintOf(program);
+        openFile_.clear();
     }
     UpdateDefaultButton();
 }
@@ -78,14 +84,42 @@ void Form::Save() {
                 window_.FileSystemName(gcode::JoinTexts({state_.saveFileName, kFileNameEnding})));
             state_.saveFileName.clear();
             // The box is read again: whatever it holds now is what is saved.
-            const saving::WriteResult result = saving::WriteWholeFile(
-                path, gcode::TextToBytes(window_.ReadBox(Control::ProgramBox)));
-            if (!result.Succeeded()) {
+            const gcode::CodePageText program = window_.ReadBox(Control::ProgramBox);
+            const saving::WriteResult result =
+                saving::WriteWholeFile(path, gcode::TextToBytes(program));
+            if (result.Succeeded()) {
+                unedited_ = FingerprintOf(program);
+            } else {
                 window_.ShowMessage({std::string(form::kSaveFailedMessage), path});
             }
         }
     }
     UpdateDefaultButton();
+}
+
+bool Form::Open(const std::filesystem::path& path) {
+    // Read first: a file that cannot be opened needs no question.
+    opening::Opened opened = opening::ReadProgramFile(path);
+    bool replaced = false;
+    if (const auto* refusal = std::get_if<opening::Refusal>(&opened)) {
+        window_.ShowMessage({std::string(opening::RefusalMessage(*refusal)), path});
+    } else if (!EditedByHand() || window_.Confirm(kReplaceEditedQuestion)) {
+        const gcode::CodePageText& program = std::get<gcode::CodePageText>(opened);
+        window_.ReplaceBox(Control::ProgramBox, program);
+        unedited_ = FingerprintOf(program);
+        openFile_ = path;
+        replaced = true;
+    }
+    UpdateDefaultButton();
+    return replaced;
+}
+
+bool Form::EditedByHand() const {
+    return FingerprintOf(window_.ReadBox(Control::ProgramBox)) != unedited_;
+}
+
+Form::Fingerprint Form::FingerprintOf(std::string_view text) {
+    return {text.size(), std::hash<std::string_view>{}(text)};
 }
 
 void Form::UpdateDefaultButton() {

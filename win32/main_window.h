@@ -57,6 +57,7 @@ class MainWindow final : public form::Window {
     void ShowMessage(const form::Message& message) override;
     bool AskText(std::string_view title, std::string_view initial,
                  gcode::CodePageText& target) override;
+    bool Confirm(std::string_view question) override;
     std::filesystem::path DesktopFolder() const override;
     std::filesystem::path FileSystemName(const gcode::CodePageText& name) const override;
     void Close() override;

@@ -24,6 +24,7 @@
 #include "gcode/geometry/move.h"
 #include "gcode/reader/block.h"
 #include "gcode/reader/cutter_compensation.h"
+#include "gcode/reader/move_modes.h"
 #include "gcode/reader/tool.h"
 
 namespace gcode {
@@ -40,6 +41,8 @@ class Interpreter {
                                        std::vector<Move>& moves);
     // M2 or M30 has run.
     bool Ended() const { return ended_; }
+    // The modes in force now that change what a move's numbers mean.
+    MoveModes Modes() const;
 
   private:
     // What most lines change, copied for each one so that a line that fails leaves it as it was.

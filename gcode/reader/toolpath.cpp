@@ -1,6 +1,7 @@
 #include "gcode/reader/toolpath.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "gcode/reader/block.h"
 #include "gcode/reader/interpreter.h"
@@ -20,9 +21,7 @@ constexpr std::size_t kReservedMoves = 120'000;
 constexpr std::size_t kMoveBudgetPerByte = 4;
 constexpr std::size_t kMoveBudget = 1'000'000;
 
-}  // namespace
-
-Toolpath ReadToolpath(std::string_view program, std::span<const Tool> tools) {
+Toolpath Read(std::string_view program, std::span<const Tool> tools, ReadingWatch* watch) {
     Toolpath path;
     // Program lines run 10 to 20 bytes and most of them move: room for that many, without
     // counting the lines first, spares the copies of a growing vector. The cap keeps a long
@@ -37,6 +36,10 @@ Toolpath ReadToolpath(std::string_view program, std::span<const Tool> tools) {
     while (lexer.Next()) {
         if (ended) break;  // the controller reads no further
         const LexedLine& line = lexer.Line();
+        if (watch != nullptr && line.number % ReadingWatch::kWatchedLines == 0) {
+            watch->linesRead.store(line.number, std::memory_order_relaxed);
+            if (watch->stop.stop_requested()) return path;
+        }
         if (line.blank) continue;
         if (line.percent) {
             if (lastLine == 0) {
@@ -60,7 +63,14 @@ Toolpath ReadToolpath(std::string_view program, std::span<const Tool> tools) {
         if (!problem) {
             Block block;
             problem = ReadBlock(line.words, block);
+            const std::size_t before = path.moves.size();
             if (!problem) problem = machine.Execute(block, line.number, path.moves);
+            if (!problem && path.moves.size() > before) {
+                const MoveModes modes = machine.Modes();
+                if (path.modeChanges.empty() || !(path.modeChanges.back().modes == modes)) {
+                    path.modeChanges.push_back({before, modes});
+                }
+            }
         }
         if (problem) {
             path.problems.push_back({line.number, problem->kind, std::move(problem->message)});
@@ -74,6 +84,23 @@ Toolpath ReadToolpath(std::string_view program, std::span<const Tool> tools) {
             {lastLine, ProblemKind::NoProgramEnd, "程序没有结束代码 M30、M2 或 %"});
     }
     return path;
+}
+
+}  // namespace
+
+Toolpath ReadToolpath(std::string_view program, std::span<const Tool> tools) {
+    return Read(program, tools, nullptr);
+}
+
+MoveModes ModesOfMove(const Toolpath& path, std::size_t index) {
+    const auto after = std::upper_bound(
+        path.modeChanges.begin(), path.modeChanges.end(), index,
+        [](std::size_t move, const ModeChange& change) { return move < change.firstMove; });
+    return after == path.modeChanges.begin() ? MoveModes{} : std::prev(after)->modes;
+}
+
+Toolpath ReadToolpath(std::string_view program, std::span<const Tool> tools, ReadingWatch& watch) {
+    return Read(program, tools, &watch);
 }
 
 }  // namespace gcode

@@ -36,21 +36,39 @@
 //     -> the feed alone, and on line 2 the problem "圆弧半径 5 到不了终点"
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <span>
+#include <stop_token>
 #include <string_view>
 #include <vector>
 
 #include "gcode/geometry/move.h"
+#include "gcode/reader/move_modes.h"
 #include "gcode/reader/problem.h"
 #include "gcode/reader/tool.h"
 
 namespace gcode {
 
 struct Toolpath {
-    std::vector<Move> moves;        // in program order
-    std::vector<Problem> problems;  // in line order
+    std::vector<Move> moves;              // in program order
+    std::vector<Problem> problems;        // in line order
+    std::vector<ModeChange> modeChanges;  // by first move; the first from move 0 when any moves
 };
 
+// The modes of move `index` (the first modes when there is no change recorded before it).
+MoveModes ModesOfMove(const Toolpath& path, std::size_t index);
+
 Toolpath ReadToolpath(std::string_view program, std::span<const Tool> tools = kControllerTools);
+
+// How a reading on another thread is followed and stopped: every kWatchedLines lines the reader
+// stores how many lines it has passed, and once a stop is requested it ends there and gives
+// what it has (which the caller, having stopped it, throws away).
+struct ReadingWatch {
+    static constexpr std::size_t kWatchedLines = 4096;
+    std::stop_token stop;
+    std::atomic<std::size_t> linesRead{0};
+};
+Toolpath ReadToolpath(std::string_view program, std::span<const Tool> tools, ReadingWatch& watch);
 
 }  // namespace gcode
