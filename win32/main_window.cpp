@@ -133,9 +133,20 @@ LRESULT CALLBACK MainWindow::ProgramBoxProcedure(HWND box, UINT message, WPARAM 
         reinterpret_cast<MainWindow*>(self)->ShowProgramBoxMenu(lParam);
         return 0;
     }
+    if (message == WM_SETTEXT) {
+        // A multi-line edit box reports no EN_CHANGE for text set by the program (generated,
+        // opened): told here, the preview follows whatever changes the box.
+        const LRESULT result = ::DefSubclassProc(box, message, wParam, lParam);
+        reinterpret_cast<MainWindow*>(self)->BoxChanged();
+        return result;
+    }
     if (message == WM_NCDESTROY)
         ::RemoveWindowSubclass(box, ProgramBoxProcedure, kProgramBoxSubclass);
     return ::DefSubclassProc(box, message, wParam, lParam);
+}
+
+void MainWindow::BoxChanged() {
+    if (preview_) preview_->BoxChanged();
 }
 
 void MainWindow::ShowProgramBoxMenu(LPARAM at) {
@@ -371,10 +382,10 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND: {
             const int id = LOWORD(wParam);
-            if (HIWORD(wParam) == EN_CHANGE && preview_ &&
+            if (HIWORD(wParam) == EN_CHANGE &&
                 (id == kFirstControlId + static_cast<int>(RowOf(form::Control::ProgramBox)) ||
                  id == kFirstControlId + static_cast<int>(RowOf(form::Control::ToolDiameterBox)))) {
-                preview_->BoxChanged();
+                BoxChanged();
             } else if (id >= kFirstFrameId && HIWORD(wParam) == STN_CLICKED) {
                 ::SetFocus(children_[static_cast<std::size_t>(id - kFirstFrameId)]);
             } else if (id == kFirstControlId +

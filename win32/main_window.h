@@ -72,6 +72,8 @@ class MainWindow final : public form::View {
     static LRESULT CALLBACK ProgramBoxProcedure(HWND box, UINT message, WPARAM wParam,
                                                 LPARAM lParam, UINT_PTR, DWORD_PTR self);
     void ShowProgramBoxMenu(LPARAM at);
+    // The G-code box or the tool diameter box changed, typed in or set by the program.
+    void BoxChanged();
     std::optional<form::Control> ControlOf(HWND child) const;
 
     form::Form form_;
