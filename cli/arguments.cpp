@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "cli/exit_status.h"
-#include "cli/utf8_text.h"
 #include "form/controls.h"
 #include "gcode/messages.h"
+#include "opening/utf8_text.h"
 
 namespace cli {
 
@@ -115,7 +115,7 @@ Request ParseArguments(std::span<const std::string> arguments) {
 
     GenerateRequest request;
     for (std::size_t i = 0; i < std::size(kValueOptions); ++i) {
-        std::optional<gcode::Text> text = Utf8ToText(values[i]);
+        std::optional<gcode::Text> text = opening::Utf8ToText(values[i]);
         if (!text)
             return UsageError{std::string("选项 ") + kValueOptions[i].name +
                               " 的值不是 UTF-8 文本"};

@@ -1,4 +1,5 @@
-// Command-line arguments (UTF-8) as the program's Text, the form the window's boxes give.
+// UTF-8 from outside (a command-line argument, a program file) as the program's Text, the form
+// the window's boxes give.
 //
 // Utf8ToText takes UTF-8 bytes and gives the same characters in the code page of Text, or
 // nothing when the bytes are not UTF-8. Characters the code page lacks become something that
@@ -12,10 +13,10 @@
 #include <optional>
 #include <string_view>
 
-#include "gcode/numeric_text.h"
+#include "gcode/text.h"
 
-namespace cli {
+namespace opening {
 
 std::optional<gcode::Text> Utf8ToText(std::string_view utf8);
 
-}  // namespace cli
+}  // namespace opening

@@ -1,7 +1,7 @@
-#include "cli/utf8_text.h"
+#include "opening/utf8_text.h"
 #include "winapi/wide_text.h"
 
-namespace cli {
+namespace opening {
 
 std::optional<gcode::Text> Utf8ToText(std::string_view utf8) {
     const std::optional<std::wstring> wide = winapi::Utf8ToWide(utf8);
@@ -9,4 +9,4 @@ std::optional<gcode::Text> Utf8ToText(std::string_view utf8) {
     return winapi::WideToText(*wide);
 }
 
-}  // namespace cli
+}  // namespace opening

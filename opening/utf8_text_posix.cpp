@@ -2,9 +2,9 @@
 
 #include <cerrno>
 
-#include "cli/utf8_text.h"
+#include "opening/utf8_text.h"
 
-namespace cli {
+namespace opening {
 
 std::optional<gcode::Text> Utf8ToText(std::string_view utf8) {
     // GB18030 holds every character, so a conversion only fails on bytes that are not UTF-8.
@@ -24,4 +24,4 @@ std::optional<gcode::Text> Utf8ToText(std::string_view utf8) {
     return text;
 }
 
-}  // namespace cli
+}  // namespace opening
