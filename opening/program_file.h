@@ -15,6 +15,7 @@
 //   RefusalMessage(Refusal::NotText) -> "不是文本文件（既不是 UTF-8 也不是 GB18030）："
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string_view>
 #include <variant>
@@ -22,6 +23,11 @@
 #include "gcode/text.h"
 
 namespace opening {
+
+// The endings of the files an open dialog offers first and the desktop knows as programs; any
+// other file opens too, by the same rule.
+inline constexpr std::array<std::string_view, 6> kProgramFileEndings = {"nc",  "ngc",   "tap",
+                                                                        "cnc", "gcode", "txt"};
 
 enum class Refusal {
     Unreadable,  // missing, a folder, no permission, a read error
