@@ -29,6 +29,24 @@ void ShowMessage(const gcode::Text& message) {
     box.exec();
 }
 
+bool Confirm(const gcode::Text& question) {
+    QMessageBox box;  // no owner: modal for the whole application
+    box.setFont(KaiFont());
+    box.setWindowTitle(FromUtf8(form::kMessageCaption));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(ToQString(question));
+    box.setIcon(QMessageBox::NoIcon);
+    QPushButton* proceed = box.addButton(FromUtf8(form::kContinueCaption), QMessageBox::AcceptRole);
+    proceed->setObjectName(QStringLiteral("继续"));
+    QPushButton* cancel = box.addButton(FromUtf8(form::kCancelCaption), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("取消"));
+    box.setDefaultButton(cancel);  // Enter keeps what is there
+    box.setEscapeButton(cancel);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    return box.clickedButton() == proceed;
+}
+
 namespace {
 
 // One line edit over two buttons; the caption is the only other text.

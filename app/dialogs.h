@@ -1,4 +1,4 @@
-// The two modal dialogs through which handlers talk to the user. Each runs its own event loop
+// The modal dialogs through which handlers talk to the user. Each runs its own event loop
 // and returns when the user has ended it; the rest of the application takes no input meanwhile.
 // Neither keeps anything from one call to the next, and neither ever fails on its own.
 //
@@ -17,6 +17,10 @@ namespace app {
 // A message box captioned "信息：" with the text and one OK button, no picture on either,
 // modal for the whole application. OK, Enter, Esc and the close box all just end it.
 void ShowMessage(const gcode::Text& message);
+
+// Asks the question in a box captioned "信息：" with two buttons, "继续(&Y)" and "取消(&C)" (the
+// default and the escape button), modal for the whole application; true only for 继续.
+bool Confirm(const gcode::Text& question);
 
 // Asks for one line of text in a dialog whose frame is centred on the primary screen, with two
 // plain push buttons, "确认输入(&O)" and "取消(&C)". The box starts with `initial`, all selected.

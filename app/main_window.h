@@ -33,11 +33,21 @@ class MainWindow : public QWidget, private form::View {
     // The G-code box's text with CR LF line ends.
     gcode::Text ProgramText() const;
 
+    // Opens a program file into the G-code box by form::Form::Open, as Ctrl+O (through the file
+    // dialog), a file dropped on the window and the command line do; whether it was opened.
+    bool OpenFile(const std::filesystem::path& path);
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     QWidget* Widget(form::Control control) const;
+    // Ctrl+O: the file dialog, in the folder of the last file opened.
+    void ChooseFile();
+    // A drag of a file onto the window or its G-code box: accepted, and on the drop opened.
+    bool TakeFileDrag(QEvent* event);
 
     gcode::Text ReadBox(form::Control box) const override;
     void ReplaceBox(form::Control box, const gcode::Text& text) override;
@@ -46,6 +56,7 @@ class MainWindow : public QWidget, private form::View {
     void PressButton(form::Control button) override;
     void ShowMessage(const form::Message& message) override;
     bool AskText(std::string_view title, std::string_view initial, gcode::Text& target) override;
+    bool Confirm(std::string_view question) override;
     std::filesystem::path DesktopFolder() const override;
     std::filesystem::path FileSystemName(const gcode::Text& name) const override;
     void Close() override;

@@ -1,6 +1,7 @@
 #include "app/toolpath_preview.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,10 +82,13 @@ scene::ScreenSize ScreenSizeOf(const QSize& size) {
 }  // namespace
 
 ToolpathPreview::ToolpathPreview(QPlainTextEdit& programBox, const QLineEdit& toolDiameterBox,
-                                 QWidget& owner)
-    : QWidget(&owner, Qt::Window), programBox_(programBox), toolDiameterBox_(toolDiameterBox) {
+                                 const form::Form& form, QWidget& owner)
+    : QWidget(&owner, Qt::Window),
+      programBox_(programBox),
+      toolDiameterBox_(toolDiameterBox),
+      form_(form) {
     setObjectName(QStringLiteral("刀路预览"));
-    setWindowTitle(QStringLiteral("刀路预览"));
+    setWindowTitle(QString::fromStdString(scene::PreviewTitle("")));
     setWindowIcon(ProgramIcon());
     QFont font = KaiFont();
     font.setPixelSize(scene::kTextPixelHeight);
@@ -181,6 +185,9 @@ bool ToolpathPreview::eventFilter(QObject* watched, QEvent* event) {
 
 void ToolpathPreview::Redraw() {
     readingDelay_.stop();
+    const QString fileName =
+        QFile::decodeName(QByteArray::fromStdString(form_.OpenFile().filename().native()));
+    setWindowTitle(QString::fromStdString(scene::PreviewTitle(fileName.toStdString())));
     const gcode::Text program = FromBoxText(programBox_.document()->toRawText());
     if (program.empty()) {
         topView_->setScene(nullptr, std::string(scene::kEmptyProgramHint));
@@ -242,10 +249,12 @@ void ToolpathPreview::GoToLine(std::size_t line) {
 }
 
 void AddToolpathPreview(QWidget& window, QPlainTextEdit& programBox,
-                        const QLineEdit& toolDiameterBox) {
-    const auto toggle = [&window, &programBox, &toolDiameterBox] {
+                        const QLineEdit& toolDiameterBox, const form::Form& form) {
+    const auto toggle = [&window, &programBox, &toolDiameterBox, &form] {
         auto* preview = window.findChild<ToolpathPreview*>(QString(), Qt::FindDirectChildrenOnly);
-        if (preview == nullptr) preview = new ToolpathPreview(programBox, toolDiameterBox, window);
+        if (preview == nullptr) {
+            preview = new ToolpathPreview(programBox, toolDiameterBox, form, window);
+        }
         preview->Toggle();
     };
     QObject::connect(new QShortcut(QKeySequence(Qt::Key_F5), &window), &QShortcut::activated,

@@ -28,6 +28,7 @@
 #include <cstddef>
 #include <span>
 
+#include "form/form.h"
 #include "gcode/toolpath.h"
 
 class QLabel;
@@ -47,7 +48,9 @@ class ToolpathPreview : public QWidget {
 
   public:
     // A window owned by `owner`, which it closes with; hidden until shown.
-    ToolpathPreview(QPlainTextEdit& programBox, const QLineEdit& toolDiameterBox, QWidget& owner);
+    // Its title names the form's open file.
+    ToolpathPreview(QPlainTextEdit& programBox, const QLineEdit& toolDiameterBox,
+                    const form::Form& form, QWidget& owner);
 
     // Closes the preview when it is the active window; otherwise shows it (read afresh when it
     // was hidden), restored if minimised, in front and active.
@@ -65,6 +68,7 @@ class ToolpathPreview : public QWidget {
 
     QPlainTextEdit& programBox_;
     const QLineEdit& toolDiameterBox_;
+    const form::Form& form_;
     QTimer readingDelay_;
     bool placed_ = false;
     ToolpathTopView* topView_ = nullptr;
@@ -81,6 +85,6 @@ class ToolpathPreview : public QWidget {
 // appears where PlacePreview puts it, clear of the window's line edits and buttons, and keeps
 // the place and size the user gives it after.
 void AddToolpathPreview(QWidget& window, QPlainTextEdit& programBox,
-                        const QLineEdit& toolDiameterBox);
+                        const QLineEdit& toolDiameterBox, const form::Form& form);
 
 }  // namespace app

@@ -74,6 +74,9 @@ std::string ExitStatusLines() {
 }  // namespace
 
 Request ParseArguments(std::span<const std::string> arguments) {
+    if (arguments.size() == 1 && !arguments.front().starts_with('-')) {
+        return OpenRequest{arguments.front()};
+    }
     CLI::App app;
     app.set_help_flag();
     // Unknown arguments are collected and named in the hint rather than thrown.
@@ -129,6 +132,7 @@ std::string HelpText() {
     return std::string(
                "用法：\n"
                "  contour-gcode                      打开窗口\n"
+               "  contour-gcode 文件                 打开窗口，G代码框里是这个文件的程序\n"
                "  contour-gcode --length 长 --width 宽 --depth 高 [--step 下刀] [--tool 刀直径]\n"
                "                [--radius 弧半径] [-o 文件]\n"
                "  contour-gcode --inspect 文件|-\n"

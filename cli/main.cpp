@@ -1,5 +1,6 @@
-// The contour-gcode command: with no arguments it opens the window; with arguments it writes
-// a contour program, or inspects one, without a display and without loading any GUI library.
+// The contour-gcode command: with no arguments, or only a file to open, it opens the window; with
+// options it writes a contour program, or inspects one, without a display and without loading any
+// GUI library.
 #include <new>
 #include <string>
 #include <variant>
@@ -77,6 +78,9 @@ int Run(const Request& request) {
 
 int main(int argc, char** argv) {
     if (argc <= 1) return cli::OpenWindow(argv);
+    const cli::Request request = cli::ParseArguments(cli::Utf8Arguments(argc, argv));
+    // The window program takes the file as it was given.
+    if (std::holds_alternative<cli::OpenRequest>(request)) return cli::OpenWindow(argv);
     cli::UseBinaryStandardStreams();
-    return cli::Run(cli::ParseArguments(cli::Utf8Arguments(argc, argv)));
+    return cli::Run(request);
 }

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <iterator>
+#include <string>
 #include <variant>
 
 #include "gcode/contour_generator.h"
 #include "gcode/messages.h"
+#include "opening/program_file.h"
 #include "saving/whole_file.h"
 
 namespace form {
@@ -61,7 +64,10 @@ void Form::Generate() {
     } else if (std::holds_alternative<gcode::TooManyPasses>(outcome)) {
         view_.ShowMessage({gcode::TooManyPassesMessage(), {}});
     } else {
-        view_.ReplaceBox(Control::ProgramBox, std::get<gcode::ContourProgram>(outcome).text);
+        const gcode::Text& program = std::get<gcode::ContourProgram>(outcome).text;
+        view_.ReplaceBox(Control::ProgramBox, program);
+        unedited_ = FingerprintOf(program);
+        openFile_.clear();
     }
     UpdateDefaultButton();
 }
@@ -78,14 +84,42 @@ void Form::Save() {
                 view_.FileSystemName(gcode::JoinTexts({state_.saveFileName, kFileNameEnding})));
             state_.saveFileName.clear();
             // The box is read again: whatever it holds now is what is saved.
-            const saving::WriteResult result = saving::WriteWholeFile(
-                path, gcode::TextToBytes(view_.ReadBox(Control::ProgramBox)));
-            if (!result.Succeeded()) {
+            const gcode::Text program = view_.ReadBox(Control::ProgramBox);
+            const saving::WriteResult result =
+                saving::WriteWholeFile(path, gcode::TextToBytes(program));
+            if (result.Succeeded()) {
+                unedited_ = FingerprintOf(program);
+            } else {
                 view_.ShowMessage({std::string(gcode::kSaveFailedMessage), path});
             }
         }
     }
     UpdateDefaultButton();
+}
+
+bool Form::Open(const std::filesystem::path& path) {
+    // Read first: a file that cannot be opened needs no question.
+    opening::Opened opened = opening::ReadProgramFile(path);
+    bool replaced = false;
+    if (const auto* refusal = std::get_if<opening::Refusal>(&opened)) {
+        view_.ShowMessage({std::string(opening::RefusalMessage(*refusal)), path});
+    } else if (!EditedByHand() || view_.Confirm(kReplaceEditedQuestion)) {
+        const gcode::Text& program = std::get<gcode::Text>(opened);
+        view_.ReplaceBox(Control::ProgramBox, program);
+        unedited_ = FingerprintOf(program);
+        openFile_ = path;
+        replaced = true;
+    }
+    UpdateDefaultButton();
+    return replaced;
+}
+
+bool Form::EditedByHand() const {
+    return FingerprintOf(view_.ReadBox(Control::ProgramBox)) != unedited_;
+}
+
+Form::Fingerprint Form::FingerprintOf(std::string_view text) {
+    return {text.size(), std::hash<std::string_view>{}(text)};
 }
 
 void Form::UpdateDefaultButton() {

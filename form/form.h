@@ -5,7 +5,9 @@
 // presses to a Form; the Form answers through the View.
 //
 // Takes the view and the program-wide state by reference (both must outlive it); keeps
-// nothing else but which button it made the default. Never throws except std::bad_alloc.
+// nothing else but which button it made the default and a fingerprint of the program box as
+// the last generate, open or save left it, which tells a hand edit. Never throws except
+// std::bad_alloc.
 //
 // Example, from start-up, with 100, 60 and 1 typed into the first three boxes and 6 into the
 // tool box (a view whose desktop folder is /home/op/桌面):
@@ -18,9 +20,12 @@
 //   HandleWindowKey(Enter, {}, GenerateButton) -> Taken; SaveButton pressed: Save() asks
 //                                                 "请输入文件名" proposing "G代码"; accepted,
 //                                                 /home/op/桌面/G代码.txt holds the box's bytes
+//   Open("/home/op/part.nc")                   -> the box holds part.nc's program; no question,
+//                                                 as nothing was typed since the save
 //   HandleWindowKey(Escape, {}, DepthBox)      -> Taken; the view closed
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string_view>
 
@@ -54,6 +59,9 @@ inline constexpr std::string_view kFileNameQuestion = "请输入文件名";
 inline constexpr std::string_view kProposedFileName = "G代码";
 // Added to the typed name; the same bytes in UTF-8 and in Text.
 inline constexpr std::string_view kFileNameEnding = ".txt";
+// Asked before a file replaces a program edited by hand (UTF-8).
+inline constexpr std::string_view kReplaceEditedQuestion =
+    "G代码框里的程序改过，还没有保存。打开文件会替换它，要继续吗？";
 
 class Form {
   public:
@@ -84,16 +92,44 @@ class Form {
     // failure shows "保存失败：" with that path. Then the default button follows the box.
     void Save();
 
+    // A file to open into the program box (chosen in a dialog, dropped on the window, or named
+    // on the command line). The file is read by opening::ReadProgramFile; one it refuses shows
+    // the reason with the path, and the box keeps its text. When the box was edited by hand
+    // since the last Generate, Open or Save put or wrote its text, the view asks
+    // kReplaceEditedQuestion first, and the box stays as it is unless the user continues.
+    // Then the default button follows the box. Gives whether the file's program is now in the
+    // box.
+    bool Open(const std::filesystem::path& path);
+
+    // The file whose program the last Open put into the box; empty at start-up and after a
+    // Generate replaced it. A window names it in the preview's title.
+    const std::filesystem::path& OpenFile() const { return openFile_; }
+
+    // Whether the program box holds something other than the last Generate, Open or Save put
+    // into it or wrote from it (at start-up, other than empty).
+    bool EditedByHand() const;
+
     // The button Enter presses now: the one the last Start(), Generate() or Save() made the
     // default. Typing into the program box changes nothing until one of them runs again.
     Control DefaultButton() const { return defaultButton_; }
 
   private:
+    // What identifies a program text well enough to tell an edit: its length and a hash, so
+    // that a 100 MB program is not kept twice.
+    struct Fingerprint {
+        std::size_t length = 0;
+        std::size_t hash = 0;
+        friend bool operator==(const Fingerprint&, const Fingerprint&) = default;
+    };
+    static Fingerprint FingerprintOf(std::string_view text);
+
     void UpdateDefaultButton();
 
     View& view_;
     ProgramState& state_;
     Control defaultButton_ = Control::GenerateButton;
+    Fingerprint unedited_ = FingerprintOf("");
+    std::filesystem::path openFile_;
 };
 
 // The file a save writes: `fileName` in `desktop`, joined as text, so that a name that starts

@@ -70,6 +70,11 @@ class View {
     // the close box) or a dialog that cannot be shown leaves `target` alone and gives false.
     virtual bool AskText(std::string_view title, std::string_view initial, gcode::Text& target) = 0;
 
+    // Asks the question in a modal box captioned "信息：" with the two buttons kContinueCaption and
+    // kCancelCaption, the cancel button the default; gives true only when the user continues.
+    // Esc, the close box, or a box that cannot be shown give false.
+    virtual bool Confirm(std::string_view question) = 0;
+
     // The current user's desktop folder, looked up and never created; empty when the platform
     // names none.
     virtual std::filesystem::path DesktopFolder() const = 0;

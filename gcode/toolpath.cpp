@@ -20,9 +20,7 @@ constexpr std::size_t kReservedMoves = 120'000;
 constexpr std::size_t kMoveBudgetPerByte = 4;
 constexpr std::size_t kMoveBudget = 1'000'000;
 
-}  // namespace
-
-Toolpath ReadToolpath(std::string_view program, std::span<const Tool> tools) {
+Toolpath Read(std::string_view program, std::span<const Tool> tools, ReadingWatch* watch) {
     Toolpath path;
     // Program lines run 10 to 20 bytes and most of them move: room for that many, without
     // counting the lines first, spares the copies of a growing vector. The cap keeps a long
@@ -37,6 +35,10 @@ Toolpath ReadToolpath(std::string_view program, std::span<const Tool> tools) {
     while (lexer.Next()) {
         if (ended) break;  // the controller reads no further
         const LexedLine& line = lexer.Line();
+        if (watch != nullptr && line.number % ReadingWatch::kWatchedLines == 0) {
+            watch->linesRead.store(line.number, std::memory_order_relaxed);
+            if (watch->stop.stop_requested()) return path;
+        }
         if (line.blank) continue;
         if (line.percent) {
             if (lastLine == 0) {
@@ -74,6 +76,16 @@ Toolpath ReadToolpath(std::string_view program, std::span<const Tool> tools) {
             {lastLine, ProblemKind::NoProgramEnd, "程序没有结束代码 M30、M2 或 %"});
     }
     return path;
+}
+
+}  // namespace
+
+Toolpath ReadToolpath(std::string_view program, std::span<const Tool> tools) {
+    return Read(program, tools, nullptr);
+}
+
+Toolpath ReadToolpath(std::string_view program, std::span<const Tool> tools, ReadingWatch& watch) {
+    return Read(program, tools, &watch);
 }
 
 }  // namespace gcode

@@ -36,8 +36,10 @@
 //     -> the feed alone, and on line 2 the problem "圆弧半径 5 到不了终点"
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,5 +90,15 @@ inline constexpr Tool kControllerTools[] = {{1, 0.511 * 25.4, 0.125 * 25.4},
                                             {3, 1.273 * 25.4, 0.201 * 25.4}};
 
 Toolpath ReadToolpath(std::string_view program, std::span<const Tool> tools = kControllerTools);
+
+// How a reading on another thread is followed and stopped: every kWatchedLines lines the reader
+// stores how many lines it has passed, and once a stop is requested it ends there and gives
+// what it has (which the caller, having stopped it, throws away).
+struct ReadingWatch {
+    static constexpr std::size_t kWatchedLines = 4096;
+    std::stop_token stop;
+    std::atomic<std::size_t> linesRead{0};
+};
+Toolpath ReadToolpath(std::string_view program, std::span<const Tool> tools, ReadingWatch& watch);
 
 }  // namespace gcode

@@ -33,4 +33,10 @@ std::string MoreProblems(std::size_t more) {
     return "……另有 " + std::to_string(more) + " 处";
 }
 
+std::string PreviewTitle(std::string_view fileName) {
+    std::string title = "刀路预览";
+    if (!fileName.empty()) title.append(" - ").append(fileName);
+    return title;
+}
+
 }  // namespace scene

@@ -8,6 +8,7 @@
 //   ProblemsHeading(0) -> "问题：无"        ProblemsHeading(2) -> "问题：2 个，点一下跳到那一行"
 //   ProblemItem(3, "缺少 F") -> "第 3 行：缺少 F"
 //   MoreProblems(12) -> "……另有 12 处"
+//   PreviewTitle("part.nc") -> "刀路预览 - part.nc"     PreviewTitle("") -> "刀路预览"
 #pragma once
 
 #include <cstddef>
@@ -26,5 +27,7 @@ std::vector<std::string> PanelFigureLines(const ToolpathScene& scene);
 std::string ProblemsHeading(std::size_t problems);
 std::string ProblemItem(std::size_t line, std::string_view message);
 std::string MoreProblems(std::size_t more);
+// The preview window's title, naming the file whose program it shows (UTF-8), if any.
+std::string PreviewTitle(std::string_view fileName);
 
 }  // namespace scene

@@ -331,6 +331,13 @@ void MainWindow::ShowMessage(const form::Message& message) {
     win32::ShowMessage(window_, winapi::WordsToWide(message.text) + message.file.native());
 }
 
+bool MainWindow::Confirm(std::string_view question) {
+    // The system's question box, until the program's own replaces it.
+    return ::MessageBoxW(window_, winapi::WordsToWide(question).c_str(),
+                         winapi::WordsToWide(form::kMessageCaption).c_str(),
+                         MB_OKCANCEL | MB_DEFBUTTON2 | MB_TASKMODAL) == IDOK;
+}
+
 bool MainWindow::AskText(std::string_view title, std::string_view initial, gcode::Text& target) {
     const std::optional<std::wstring> answer = win32::AskText(
         window_, winapi::WordsToWide(title.empty() ? form::kUntitledQuestion : title),

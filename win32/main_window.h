@@ -56,6 +56,7 @@ class MainWindow final : public form::View {
     void PressButton(form::Control button) override;
     void ShowMessage(const form::Message& message) override;
     bool AskText(std::string_view title, std::string_view initial, gcode::Text& target) override;
+    bool Confirm(std::string_view question) override;
     std::filesystem::path DesktopFolder() const override;
     std::filesystem::path FileSystemName(const gcode::Text& name) const override;
     void Close() override;

@@ -287,6 +287,24 @@ TEST_F(CommandLineTest, WithoutAWindowProgramNoArgumentsIsAUsageError) {
     EXPECT_EQ(refused.err, "打不开窗口：" + window.string() + "：Permission denied。\n");
 }
 
+// A lone argument that is not an option is a file for the window: a stand-in window program
+// shows what it was handed. An option-like lone argument stays a usage error.
+TEST_F(CommandLineTest, ALoneFileIsHandedToTheWindowProgram) {
+    const fs::path alone = work_ / "contour-gcode";
+    fs::copy_file(program_, alone);
+    const fs::path window = work_ / "contour-gcode-window";
+    Put(window, "#!/bin/sh\nprintf '[%s]' \"$@\"\nexit 7\n");
+    fs::permissions(window, fs::perms(0755));
+    for (const char* file : {"part.nc", "零件 1.ngc", "/tmp/a b/--.tap"}) {
+        const Outcome opened = RunProgram(alone.string(), {file});
+        EXPECT_EQ(opened.status, 7) << file;  // the window program's own
+        EXPECT_EQ(opened.out, std::string("[") + file + "]");
+    }
+    const Outcome option = RunProgram(alone.string(), {"--lenght"});
+    EXPECT_EQ(option.status, 2);
+    EXPECT_EQ(option.out, "");
+}
+
 // Where the command cannot learn its own folder it must not look for the window program in the
 // current one: /proc is hidden under an empty tmpfs, in a mount namespace of the run's own.
 TEST_F(CommandLineTest, WithoutItsOwnFolderNoWindowProgramIsRun) {

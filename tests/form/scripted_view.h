@@ -94,13 +94,16 @@ class ScriptedView : public form::View {
     // Dialog answers, used one per AskText call; a call beyond them is cancelled and noted.
     std::deque<Answer> answers;
     std::filesystem::path desktop;
+    // Answers to Confirm, one per call; a call beyond them is answered "cancel".
+    std::deque<bool> confirmations;
 
     // What the form did.
     form::Control focus = form::Control::LengthBox;  // nothing has moved it yet
     std::optional<form::Control> defaultButton;
     std::vector<form::Control> pressed;
     std::vector<form::Message> messages;
-    std::vector<std::string> questions;  // "title|initial" of every AskText call
+    std::vector<std::string> questions;         // "title|initial" of every AskText call
+    std::vector<std::string> confirmQuestions;  // every Confirm call's question
     int unansweredQuestions = 0;
     int replacements = 0;
     bool closed = false;
@@ -130,6 +133,13 @@ class ScriptedView : public form::View {
         if (!answer.typed) return false;
         target = *answer.typed;
         return true;
+    }
+    bool Confirm(std::string_view question) override {
+        confirmQuestions.emplace_back(question);
+        if (confirmations.empty()) return false;
+        const bool answer = confirmations.front();
+        confirmations.pop_front();
+        return answer;
     }
     std::filesystem::path DesktopFolder() const override { return desktop; }
     std::filesystem::path FileSystemName(const gcode::Text& name) const override {

@@ -503,3 +503,27 @@ TEST(FigureLines, LengthsReadAsAnOperatorWritesThem) {
 
 }  // namespace
 }  // namespace gcode
+
+namespace {
+
+TEST(ReadToolpath, AWatchedReadingTellsHowFarItCameAndStopsWhenAsked) {
+    std::string program;
+    for (int i = 0; i < 10000; ++i) program += "G1 X" + std::to_string(i % 7) + " F100\n";
+    program += "M30\n";
+    const gcode::Toolpath plain = gcode::ReadToolpath(program);
+
+    gcode::ReadingWatch watch;
+    const gcode::Toolpath watched = gcode::ReadToolpath(program, gcode::kControllerTools, watch);
+    EXPECT_EQ(watched.moves.size(), plain.moves.size());
+    EXPECT_TRUE(watched.problems.empty());
+    EXPECT_EQ(watch.linesRead, 8192u);  // the last multiple of kWatchedLines passed
+
+    std::stop_source stop;
+    gcode::ReadingWatch stopped{.stop = stop.get_token()};
+    stop.request_stop();
+    const gcode::Toolpath partial = gcode::ReadToolpath(program, gcode::kControllerTools, stopped);
+    EXPECT_EQ(partial.moves.size(), gcode::ReadingWatch::kWatchedLines - 1);
+    EXPECT_EQ(stopped.linesRead, gcode::ReadingWatch::kWatchedLines);
+}
+
+}  // namespace

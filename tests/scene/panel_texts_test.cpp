@@ -31,4 +31,10 @@ TEST(PanelTexts, ProblemList) {
     EXPECT_EQ(scene::MoreProblems(12), "……另有 12 处");
 }
 
+TEST(PanelTexts, TheTitleNamesTheOpenFile) {
+    EXPECT_EQ(scene::PreviewTitle("part.nc"), "刀路预览 - part.nc");
+    EXPECT_EQ(scene::PreviewTitle("零件.ngc"), "刀路预览 - 零件.ngc");
+    EXPECT_EQ(scene::PreviewTitle(""), "刀路预览");
+}
+
 }  // namespace
