@@ -2,6 +2,7 @@
 
 // commctrl.h and shlobj.h build on windows.h.
 #include <commctrl.h>
+#include <commdlg.h>
 #include <shlobj.h>
 #include <windowsx.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "form/dialog_texts.h"
+#include "opening/program_file.h"
 #include "win32/dpi.h"
 #include "win32/message_box.h"
 #include "win32/name_dialog.h"
@@ -103,7 +105,54 @@ MainWindow::MainWindow(form::ProgramState& state) : form_(*this, state) {
     ::SetWindowSubclass(Find(form::Control::ProgramBox), ProgramBoxProcedure, kProgramBoxSubclass,
                         reinterpret_cast<DWORD_PTR>(this));
     Lay(::GetDpiForWindow(window_));
+    ::DragAcceptFiles(window_, TRUE);
     form_.Start();
+}
+
+bool MainWindow::OpenFile(const std::filesystem::path& path) {
+    const bool opened = form_.Open(path);
+    if (preview_) preview_->NameFile(form_.OpenFile());
+    return opened;
+}
+
+void MainWindow::ChooseFile() {
+    // "G代码文件 (*.nc;*.ngc;…)", then every file; each name followed by its patterns.
+    std::wstring patterns;
+    for (const std::string_view ending : opening::kProgramFileEndings) {
+        if (!patterns.empty()) patterns += L';';
+        patterns += L"*." + winapi::WordsToWide(ending);
+    }
+    const std::wstring all = winapi::WordsToWide(form::kAllFilesFilter);
+    const std::wstring filter = winapi::WordsToWide(form::kProgramFilesFilter) + L" (" + patterns +
+                                L")" + L'\0' + patterns + L'\0' + all + L" (*.*)" + L'\0' + L"*.*" +
+                                L'\0';
+    const std::wstring caption = winapi::WordsToWide(form::kOpenCaption);
+    const std::wstring folder = form_.OpenFile().parent_path().native();
+    std::wstring chosen(32768, L'\0');  // the longest path Windows takes
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = window_;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.lpstrFile = chosen.data();
+    dialog.nMaxFile = static_cast<DWORD>(chosen.size());
+    dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    dialog.lpstrTitle = caption.c_str();
+    dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    if (!::GetOpenFileNameW(&dialog)) return;  // cancelled
+    chosen.resize(chosen.find(L'\0'));
+    OpenFile(chosen);
+}
+
+void MainWindow::OpenDroppedFile(HDROP drop) {
+    // The first file of those dropped: the box holds one program.
+    const UINT length = ::DragQueryFileW(drop, 0, nullptr, 0);
+    std::wstring file(length + 1, L'\0');
+    ::DragQueryFileW(drop, 0, file.data(), length + 1);
+    ::DragFinish(drop);
+    file.resize(length);
+    if (file.empty()) return;
+    ::SetForegroundWindow(window_);  // a question or a message stands over the window
+    OpenFile(file);
 }
 
 MainWindow::~MainWindow() {
@@ -114,6 +163,7 @@ void MainWindow::TogglePreview() {
     if (!preview_) {
         preview_ = std::make_unique<PreviewWindow>(window_, Find(form::Control::ProgramBox),
                                                    Find(form::Control::ToolDiameterBox));
+        preview_->NameFile(form_.OpenFile());
     }
     // Where the parameter boxes and buttons are on the screen: the preview leaves them in sight.
     RECT controls{};
@@ -269,9 +319,17 @@ void MainWindow::Show() {
 bool MainWindow::HandleKey(const MSG& message) {
     if (message.message != WM_KEYDOWN) return false;
     if (preview_ && preview_->HandleKey(message)) return true;
-    if (message.wParam == VK_F5 &&
-        (message.hwnd == window_ || ::IsChild(window_, message.hwnd) != FALSE)) {
+    const bool inWindow = message.hwnd == window_ || ::IsChild(window_, message.hwnd) != FALSE;
+    const auto held = [](int virtualKey) { return (::GetKeyState(virtualKey) & 0x8000) != 0; };
+    if (message.wParam == VK_F5 && inWindow) {
         TogglePreview();
+        return true;
+    }
+    const bool inPreview = preview_ && (message.hwnd == preview_->Handle() ||
+                                        ::IsChild(preview_->Handle(), message.hwnd) != FALSE);
+    if (message.wParam == 'O' && held(VK_CONTROL) && !held(VK_MENU) && !held(VK_SHIFT) &&
+        (inWindow || inPreview)) {
+        ChooseFile();
         return true;
     }
     form::Key key;
@@ -290,7 +348,6 @@ bool MainWindow::HandleKey(const MSG& message) {
     }
     const std::optional<form::Control> focused = ControlOf(message.hwnd);
     if (!focused) return false;
-    const auto held = [](int virtualKey) { return (::GetKeyState(virtualKey) & 0x8000) != 0; };
     const form::Modifiers modifiers{held(VK_SHIFT), held(VK_CONTROL), held(VK_MENU)};
     if (form_.HandleWindowKey(key, modifiers, *focused) == form::KeyOutcome::PassedOn) {
         // Straight to the control: the dialog manager would take Enter or Tab for itself.
@@ -332,10 +389,7 @@ void MainWindow::ShowMessage(const form::Message& message) {
 }
 
 bool MainWindow::Confirm(std::string_view question) {
-    // The system's question box, until the program's own replaces it.
-    return ::MessageBoxW(window_, winapi::WordsToWide(question).c_str(),
-                         winapi::WordsToWide(form::kMessageCaption).c_str(),
-                         MB_OKCANCEL | MB_DEFBUTTON2 | MB_TASKMODAL) == IDOK;
+    return win32::Confirm(window_, winapi::WordsToWide(question));
 }
 
 bool MainWindow::AskText(std::string_view title, std::string_view initial, gcode::Text& target) {
@@ -399,6 +453,7 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                                  static_cast<int>(RowOf(form::Control::GenerateButton)) &&
                        HIWORD(wParam) == BN_CLICKED) {
                 form_.Generate();
+                if (preview_) preview_->NameFile(form_.OpenFile());
             } else if (id == kFirstControlId + static_cast<int>(RowOf(form::Control::SaveButton)) &&
                        HIWORD(wParam) == BN_CLICKED) {
                 form_.Save();
@@ -416,6 +471,9 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             TakeSuggestedFrame(window_, lParam);
             return 0;
         }
+        case WM_DROPFILES:
+            OpenDroppedFile(reinterpret_cast<HDROP>(wParam));
+            return 0;
         case WM_CLOSE:  // the close box, the system menu, Alt+F4: no question
             ::DestroyWindow(window_);
             return 0;

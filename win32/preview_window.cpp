@@ -26,7 +26,6 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"contour-gcode-preview";
 constexpr wchar_t kPaneClass[] = L"contour-gcode-picture";
-constexpr wchar_t kTitle[] = L"刀路预览";
 constexpr int kIconId = 1;  // in resources.rc
 constexpr int kProblemListId = 10;
 constexpr UINT_PTR kReadingTimer = 1;
@@ -106,9 +105,10 @@ PreviewWindow::PreviewWindow(HWND owner, HWND programBox, HWND toolDiameterBox)
     : owner_(owner), programBox_(programBox), toolDiameterBox_(toolDiameterBox) {
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
     RegisterClasses(instance, Procedure, PaneProcedure);
-    window_ = ::CreateWindowExW(0, kWindowClass, kTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner,
-                                nullptr, instance, this);
+    window_ =
+        ::CreateWindowExW(0, kWindowClass, winapi::WordsToWide(scene::PreviewTitle("")).c_str(),
+                          WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                          CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, instance, this);
     if (window_ == nullptr) return;
     const auto child = [&](const wchar_t* className, DWORD style, DWORD exStyle, int id = 0) {
         return ::CreateWindowExW(exStyle, className, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
@@ -174,6 +174,13 @@ void PreviewWindow::Toggle(const RECT& controls) {
 void PreviewWindow::BoxChanged() {
     // A restart: one reading after the last change.
     if (::IsWindowVisible(window_)) ::SetTimer(window_, kReadingTimer, kReadingDelayMs, nullptr);
+}
+
+void PreviewWindow::NameFile(const std::filesystem::path& file) {
+    const std::u8string name = file.filename().u8string();
+    const std::string title =
+        scene::PreviewTitle({reinterpret_cast<const char*>(name.data()), name.size()});
+    ::SetWindowTextW(window_, winapi::WordsToWide(title).c_str());
 }
 
 bool PreviewWindow::HandleKey(const MSG& message) {

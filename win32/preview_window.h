@@ -23,6 +23,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,10 @@ class PreviewWindow {
 
     // The G-code box or the tool diameter box changed.
     void BoxChanged();
+
+    // Names the file whose program the box holds in the title ("刀路预览 - part.nc"); an empty
+    // path leaves the title "刀路预览".
+    void NameFile(const std::filesystem::path& file);
 
     // F5 and Esc pressed in the preview; true when `message` has been dealt with.
     bool HandleKey(const MSG& message);

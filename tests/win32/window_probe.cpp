@@ -12,6 +12,7 @@
 //                               of the preview's problem list; fails when it is not shown
 //   window_probe button CAPTION prints the screen point "X Y" in the middle of the window's
 //                               button captioned CAPTION
+//   window_probe title          prints the preview's title
 // Texts are printed as UTF-8, byte for byte (CR LF kept). Exits 1 when the window is missing.
 #include <windows.h>
 
@@ -158,6 +159,13 @@ int ButtonPoint(const std::wstring& caption) {
     return 1;
 }
 
+int PreviewTitle() {
+    const HWND preview = ::FindWindowW(L"contour-gcode-preview", nullptr);
+    if (preview == nullptr) return 1;
+    Print(TextOf(preview) + L"\n");
+    return 0;
+}
+
 int Fits() {
     const HWND window = ::FindWindowW(kWindowClass, nullptr);
     if (window == nullptr) return 1;
@@ -195,5 +203,6 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"preview") return PreviewTexts();
     if (command == L"problem") return Problem();
     if (command == L"button") return ButtonPoint(argument);
+    if (command == L"title") return PreviewTitle();
     return 2;
 }
