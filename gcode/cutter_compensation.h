@@ -59,6 +59,8 @@ class CutterCompensation {
 
     // G41 or G42 in force, whatever the radius: many settings may not change.
     bool On() const { return side_ != Side::None; }
+    // G41: the tool left of the path; else G42 while On().
+    bool Left() const { return side_ == Side::Left; }
     // Compensation with a radius: the moves are offset.
     bool Offsets() const { return On() && radius_ > 0; }
     // The tool's place, which differs from the programmed one while it offsets and after it,

@@ -155,6 +155,19 @@ std::optional<double> Interpreter::ToolLengthOf(int tool) const {
     return std::nullopt;
 }
 
+MoveModes Interpreter::Modes() const {
+    using Compensation = MoveModes::Compensation;
+    const Compensation compensation = !setup_.cutter.On()    ? Compensation::Off
+                                      : setup_.cutter.Left() ? Compensation::Left
+                                                             : Compensation::Right;
+    return {.incremental = modal_.incremental,
+            .inches = modal_.millimetresPerUnit != 1,
+            .plane = modal_.plane,
+            .workOffset = static_cast<std::uint8_t>(setup_.coordinateSystem),
+            .compensation = compensation,
+            .tool = setup_.toolLoaded};
+}
+
 std::optional<LineProblem> Interpreter::Execute(const Block& block, std::size_t line,
                                                 std::vector<Move>& moves) {
     // The line runs on the modes themselves; they are put back if it fails. (A copy taken

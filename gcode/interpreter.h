@@ -40,6 +40,8 @@ class Interpreter {
                                        std::vector<Move>& moves);
     // M2 or M30 has run.
     bool Ended() const { return ended_; }
+    // The modes in force now that change what a move's numbers mean.
+    MoveModes Modes() const;
 
   private:
     // What most lines change, copied for each one so that a line that fails leaves it as it was.

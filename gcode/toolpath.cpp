@@ -1,6 +1,7 @@
 #include "gcode/toolpath.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "gcode/block.h"
 #include "gcode/interpreter.h"
@@ -62,7 +63,14 @@ Toolpath Read(std::string_view program, std::span<const Tool> tools, ReadingWatc
         if (!problem) {
             Block block;
             problem = ReadBlock(line.words, block);
+            const std::size_t before = path.moves.size();
             if (!problem) problem = machine.Execute(block, line.number, path.moves);
+            if (!problem && path.moves.size() > before) {
+                const MoveModes modes = machine.Modes();
+                if (path.modeChanges.empty() || !(path.modeChanges.back().modes == modes)) {
+                    path.modeChanges.push_back({before, modes});
+                }
+            }
         }
         if (problem) {
             path.problems.push_back({line.number, problem->kind, std::move(problem->message)});
@@ -82,6 +90,13 @@ Toolpath Read(std::string_view program, std::span<const Tool> tools, ReadingWatc
 
 Toolpath ReadToolpath(std::string_view program, std::span<const Tool> tools) {
     return Read(program, tools, nullptr);
+}
+
+MoveModes ModesOfMove(const Toolpath& path, std::size_t index) {
+    const auto after = std::upper_bound(
+        path.modeChanges.begin(), path.modeChanges.end(), index,
+        [](std::size_t move, const ModeChange& change) { return move < change.firstMove; });
+    return after == path.modeChanges.begin() ? MoveModes{} : std::prev(after)->modes;
 }
 
 Toolpath ReadToolpath(std::string_view program, std::span<const Tool> tools, ReadingWatch& watch) {

@@ -38,6 +38,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <stop_token>
 #include <string>
@@ -70,10 +71,35 @@ struct Problem {
     std::string message;  // short, Simplified Chinese, UTF-8 (not the code page of Text)
 };
 
-struct Toolpath {
-    std::vector<Move> moves;        // in program order
-    std::vector<Problem> problems;  // in line order
+// The modes in force when a move was made that change what its line's numbers mean.
+struct MoveModes {
+    enum class Compensation : std::uint8_t { Off, Left, Right };  // G40, G41, G42
+
+    bool incremental = false;  // G91, else G90
+    bool inches = false;       // G20, else G21
+    Plane plane = Plane::XY;
+    std::uint8_t workOffset = 0;  // 0 to 8: G54 to G59, G59.1 to G59.3
+    Compensation compensation = Compensation::Off;
+    int tool = 0;  // the tool the last M6 loaded; 0 for none
+
+    friend bool operator==(const MoveModes&, const MoveModes&) = default;
 };
+
+// Modes change seldom, so they are kept as changes: each holds from its first move up to the
+// next change's first move.
+struct ModeChange {
+    std::size_t firstMove = 0;
+    MoveModes modes;
+};
+
+struct Toolpath {
+    std::vector<Move> moves;              // in program order
+    std::vector<Problem> problems;        // in line order
+    std::vector<ModeChange> modeChanges;  // by first move; the first from move 0 when any moves
+};
+
+// The modes of move `index` (the first modes when there is no change recorded before it).
+MoveModes ModesOfMove(const Toolpath& path, std::size_t index);
 
 // A tool of the controller's tool table: its length and diameter in mm, and for a lathe tool
 // its orientation (1 to 8; 0 or 9 for a tool whose controlled point is its centre).

@@ -29,7 +29,8 @@ int PiecesOf(const gcode::Move& arc) {
     return std::max(8, static_cast<int>(std::ceil(arc.sweep / kPieceAngle)));
 }
 
-// The move as the top view sees it: its path in XY, from its start exactly to its end.
+}  // namespace
+
 void AddMove(Path& path, const gcode::Move& move) {
     if (!gcode::IsArc(move)) {
         AddLine(path, XY(move.start), XY(move.end));
@@ -50,6 +51,8 @@ void AddMove(Path& path, const gcode::Move& move) {
         from = to;
     }
 }
+
+namespace {
 
 // Whether the move goes anywhere in XY: a plunge or a dwell does not.
 bool MovesInXY(const gcode::Move& move) {

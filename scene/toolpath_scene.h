@@ -58,4 +58,8 @@ struct ToolpathScene {
 ToolpathScene BuildToolpathScene(std::span<const gcode::Move> moves,
                                  std::optional<double> toolDiameter);
 
+// The move as the top view sees it, added to the path: its path in XY, from its start exactly to
+// its end; an arc that is no circle in XY (a spiral, an arc in another plane) in straight pieces.
+void AddMove(Path& path, const gcode::Move& move);
+
 }  // namespace scene

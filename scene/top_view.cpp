@@ -1,5 +1,6 @@
 #include "scene/top_view.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "gcode/figure_lines.h"
@@ -117,6 +118,22 @@ void AddScaleBar(Picture& picture, Size viewport, const ViewTransform& view) {
 }
 
 }  // namespace
+
+void AddHighlight(Picture& picture, std::span<const gcode::Move> moves,
+                  std::optional<double> toolDiameter, const ViewTransform& view) {
+    constexpr double kHighlightWidth = 4;
+    constexpr double kLeastToolRing = 5;  // pixels
+    if (moves.empty()) return;
+    Path path;
+    for (const gcode::Move& move : moves) AddMove(path, move);
+    picture.shapes.push_back({Mapped(path, view.origin, view.scale, -1), std::nullopt,
+                              Pen{palette::kHighlight, kHighlightWidth}});
+    const gcode::Point& end = moves.back().end;
+    const Vec tool = view.ToPixels({end.x, end.y});
+    const double ring = std::max(kLeastToolRing, toolDiameter.value_or(0) / 2 * view.scale);
+    picture.shapes.push_back({Circle(tool, ring), std::nullopt, Pen{palette::kHighlight, 2}});
+    picture.shapes.push_back({Circle(tool, 2.5), palette::kHighlight, std::nullopt});
+}
 
 Picture TopViewPicture(const ToolpathScene& scene, Size viewport, const ViewTransform& view,
                        std::optional<Vec> cursor) {

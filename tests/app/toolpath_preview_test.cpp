@@ -101,7 +101,14 @@ class ToolpathPreviewTest : public QObject, public FormUnderTest {
         Control<QLineEdit>("编辑框刀径")->setText(tool);
     }
 
-    // Opens the preview at a known size on the program, read at once.
+    // Waits until the reading under way has been shown: the line above the problems says how
+    // far a reading has come until its result replaces it.
+    void WaitForReading() {
+        QTRY_VERIFY_WITH_TIMEOUT(
+            Preview()->findChild<QLabel*>("问题标题")->text().startsWith("问题"), 60000);
+    }
+
+    // Opens the preview at a known size on the program, read.
     void OpenOn(const QString& program) {
         ProgramBox()->setPlainText(app::ToBoxText(app::ToText(program)));
         Press(window_.get(), Qt::Key_F5);
@@ -109,6 +116,7 @@ class ToolpathPreviewTest : public QObject, public FormUnderTest {
         // Placed once it is exposed: resized after that, it keeps the size.
         QVERIFY(QTest::qWaitForWindowExposed(Preview()));
         Preview()->resize(900, 640);
+        WaitForReading();
         QCoreApplication::processEvents();
     }
 

@@ -527,3 +527,39 @@ TEST(ReadToolpath, AWatchedReadingTellsHowFarItCameAndStopsWhenAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReadToolpath, RecordsTheModesOfEachMoveAsChanges) {
+    using Compensation = gcode::MoveModes::Compensation;
+    const gcode::Toolpath path = gcode::ReadToolpath(
+        "G21 G90 G17 F100\n"
+        "G1 X10\n"          // move 0: the first modes
+        "G1 X20\n"          // move 1: unchanged, no new entry
+        "G20 G91 G55 X1\n"  // move 2: inches, incremental, G55
+        "T1 M6\n"
+        "G21 G90 G18 G2 X35.4 Z0 I-5 K0\n"  // move 3: tool 1, ZX plane
+        "M30\n");
+    ASSERT_TRUE(path.problems.empty()) << path.problems[0].message;
+    ASSERT_EQ(path.moves.size(), 4u);
+    ASSERT_EQ(path.modeChanges.size(), 3u);
+    const struct {
+        std::size_t move;
+        gcode::MoveModes modes;
+    } cases[] = {
+        {0, {}},
+        {1, {}},
+        {2, {.incremental = true, .inches = true, .workOffset = 1}},
+        {3, {.plane = gcode::Plane::ZX, .workOffset = 1, .tool = 1}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(gcode::ModesOfMove(path, c.move) == c.modes) << "move " << c.move;
+    }
+    const gcode::Toolpath compensated = gcode::ReadToolpath(
+        "T1 M6\nG0 X0 Y0\nG41 G1 X10 Y0 F100\nG1 X10 Y10\nG40 G1 X20 Y20\nM30\n");
+    ASSERT_TRUE(compensated.problems.empty()) << compensated.problems[0].message;
+    EXPECT_EQ(gcode::ModesOfMove(compensated, 0).compensation, Compensation::Off);
+    EXPECT_EQ(gcode::ModesOfMove(compensated, 1).compensation, Compensation::Left);
+}
+
+}  // namespace
