@@ -64,8 +64,11 @@ ChildStyle StyleOf(form::ControlKind kind) {
         case form::ControlKind::ParameterBox:
             return {L"EDIT", ES_CENTER | ES_AUTOHSCROLL | WS_TABSTOP | WS_CLIPSIBLINGS, 0};
         case form::ControlKind::ProgramBox:
+            // Lines are not wrapped: a line of the box is a line of the program, found by the
+            // box's own line index (and wrapping a large program would cost the box dearly).
             return {L"EDIT",
-                    ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP,
+                    ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL |
+                        WS_TABSTOP,
                     WS_EX_CLIENTEDGE};
         case form::ControlKind::Button:
             return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0};
@@ -192,7 +195,27 @@ LRESULT CALLBACK MainWindow::ProgramBoxProcedure(HWND box, UINT message, WPARAM 
     }
     if (message == WM_NCDESTROY)
         ::RemoveWindowSubclass(box, ProgramBoxProcedure, kProgramBoxSubclass);
-    return ::DefSubclassProc(box, message, wParam, lParam);
+    const LRESULT result = ::DefSubclassProc(box, message, wParam, lParam);
+    // The box tells nobody when its caret moves; what can move it is followed here.
+    switch (message) {
+        case WM_KEYDOWN:
+        case WM_CHAR:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_MOUSEMOVE:
+        case EM_SETSEL:
+        case WM_PASTE:
+        case WM_CUT:
+        case WM_CLEAR:
+        case EM_UNDO: {
+            auto& window = *reinterpret_cast<MainWindow*>(self);
+            if (window.preview_) window.preview_->FollowCaret();
+            break;
+        }
+        default:
+            break;
+    }
+    return result;
 }
 
 void MainWindow::BoxChanged() {
