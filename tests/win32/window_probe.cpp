@@ -13,6 +13,7 @@
 //   window_probe button CAPTION prints the screen point "X Y" in the middle of the window's
 //                               button captioned CAPTION
 //   window_probe title          prints the preview's title
+//   window_probe view           prints the top view's place on the screen: "X Y WIDTH HEIGHT"
 // Texts are printed as UTF-8, byte for byte (CR LF kept). Exits 1 when the window is missing.
 #include <windows.h>
 
@@ -166,6 +167,21 @@ int PreviewTitle() {
     return 0;
 }
 
+int TopView() {
+    const HWND preview = Preview();
+    if (preview == nullptr) return 1;
+    for (const HWND child : Children(preview)) {
+        if (!IsClass(child, L"contour-gcode-picture")) continue;
+        RECT place{};
+        ::GetWindowRect(child, &place);
+        Print(std::to_wstring(place.left) + L" " + std::to_wstring(place.top) + L" " +
+              std::to_wstring(place.right - place.left) + L" " +
+              std::to_wstring(place.bottom - place.top) + L"\n");
+        return 0;
+    }
+    return 1;
+}
+
 int Fits() {
     const HWND window = ::FindWindowW(kWindowClass, nullptr);
     if (window == nullptr) return 1;
@@ -204,5 +220,6 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"problem") return Problem();
     if (command == L"button") return ButtonPoint(argument);
     if (command == L"title") return PreviewTitle();
+    if (command == L"view") return TopView();
     return 2;
 }
