@@ -4,13 +4,16 @@
 // type a key in its middle, page down, jump to its end, find the caret's line and a line's
 // start; the time from handing the text to the reading thread to the reading posted, and how
 // long the window's thread worked for that hand-over; a top-view frame at the fitted view and
-// zoomed 1000 times; and the process's memory. A report, not a test: it asserts nothing about
-// time.
+// zoomed 1000 times; and the process's memory. For comparison, the same text put into a rich
+// edit control (RICHEDIT50W in plain-text mode), typed in and paged. A report, not a test: it
+// asserts nothing about time.
 //
-// Usage: program_box_timing [MEGABYTES]      (needs a display: the window is real)
+// Usage: program_box_timing [MEGABYTES [--boxes]]   (--boxes: the two controls only; needs a
+//                                                    display: the window is real)
 #include <windows.h>
 // psapi.h builds on windows.h.
 #include <psapi.h>
+#include <richedit.h>
 
 #include <chrono>
 #include <cmath>
@@ -85,6 +88,7 @@ HWND ProgramBox(HWND window) {
 
 int main(int argc, char** argv) {
     const std::size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 10;
+    const bool boxesOnly = argc > 2 && std::string(argv[2]) == "--boxes";
     const gcode::Text program = CamProgram(megabytes * 1024 * 1024);
     std::printf("G-code box and preview, %zu MB CAM-like program (%zu bytes):\n", megabytes,
                 program.size());
@@ -127,6 +131,36 @@ int main(int argc, char** argv) {
            }));
     report("the last line's start",
            Timed([&] { ::SendMessageW(box, EM_LINEINDEX, static_cast<WPARAM>(lastLine), 0); }));
+
+    // The rich edit control beside it, for comparison.
+    ::LoadLibraryW(L"msftedit.dll");
+    const HWND rich = ::CreateWindowExW(
+        WS_EX_CLIENTEDGE, MSFTEDIT_CLASS, L"",
+        WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL, 0, 0,
+        312, 432, window.Handle(), nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    if (rich != nullptr) {
+        ::SendMessageW(rich, EM_SETTEXTMODE, TM_PLAINTEXT, 0);
+        ::SendMessageW(rich, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
+        report("rich edit: put in", Timed([&] {
+                   ::SetWindowTextW(rich, text.c_str());
+                   ::UpdateWindow(rich);
+               }));
+        ::SendMessageW(rich, EM_SETSEL, middle, static_cast<LPARAM>(middle));
+        report("rich edit: type a key", Timed([&] {
+                   ::SendMessageW(rich, WM_CHAR, L'X', 0);
+                   ::UpdateWindow(rich);
+               }));
+        report("rich edit: page down", Timed([&] {
+                   ::SendMessageW(rich, WM_VSCROLL, SB_PAGEDOWN, 0);
+                   ::UpdateWindow(rich);
+               }));
+        std::printf("  memory with both full         %8.0f MB\n", MegabytesInUse());
+        ::DestroyWindow(rich);
+    }
+    if (boxesOnly) {
+        window.Close();
+        return 0;
+    }
 
     // The reading as the preview starts it: the window's thread copies the box's text and hands
     // it over; the reading thread converts, reads and builds the picture.
