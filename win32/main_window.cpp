@@ -15,6 +15,7 @@
 #include "win32/dpi.h"
 #include "win32/message_box.h"
 #include "win32/name_dialog.h"
+#include "win32/window_class.h"
 #include "win32/window_object.h"
 #include "win32/window_placement.h"
 #include "win32/window_text.h"
@@ -30,24 +31,10 @@ constexpr wchar_t kWindowClass[] = L"contour-gcode";
 constexpr int kFirstControlId = 100;
 constexpr int kFirstFrameId = 200;
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-constexpr int kIconId = 1;  // in resources.rc
 constexpr UINT_PTR kProgramBoxSubclass = 1;
 
 // The G-code box's context menu: the edit box's own entries, then the preview.
 enum MenuEntry : UINT { kUndo = 1, kCut, kCopy, kPaste, kDelete, kSelectAll, kPreview };
-
-void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.cbWndExtra = DLGWINDOWEXTRA;  // a dialog: DefDlgProc keeps its state there
-    windowClass.hInstance = instance;
-    windowClass.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(kIconId));
-    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kWindowClass;
-    ::RegisterClassExW(&windowClass);
-}
 
 struct ChildStyle {
     const wchar_t* className;
@@ -99,7 +86,7 @@ std::size_t RowOf(form::Control control) {
 
 MainWindow::MainWindow(form::ProgramState& state) : form_(*this, state) {
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-    RegisterWindowClass(instance, Procedure);
+    RegisterWindowClass(kWindowClass, Procedure, WindowKind::Dialog);
     // Hidden, with an empty title; placed and sized once its dots per inch are known.
     window_ = ::CreateWindowExW(0, kWindowClass, L"", kStyle, 0, 0, 0, 0, nullptr, nullptr,
                                 instance, this);

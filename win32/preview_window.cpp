@@ -18,6 +18,7 @@
 #include "scene/top_view.h"
 #include "win32/dpi.h"
 #include "win32/picture_painter.h"
+#include "win32/window_class.h"
 #include "win32/window_object.h"
 #include "win32/window_placement.h"
 #include "win32/window_text.h"
@@ -29,7 +30,6 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"contour-gcode-preview";
 constexpr wchar_t kPaneClass[] = L"contour-gcode-picture";
-constexpr int kIconId = 1;  // in resources.rc
 constexpr int kProblemListId = 10;
 constexpr UINT_PTR kReadingTimer = 1;
 constexpr UINT_PTR kProgressTimer = 2;
@@ -64,24 +64,6 @@ std::optional<double> ToolDiameter(HWND box) {
     return diameter;
 }
 
-void RegisterClasses(HINSTANCE instance, WNDPROC window, WNDPROC pane) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = window;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(kIconId));
-    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kWindowClass;
-    ::RegisterClassExW(&windowClass);
-    windowClass.style = CS_DBLCLKS;
-    windowClass.lpfnWndProc = pane;
-    windowClass.hIcon = nullptr;
-    windowClass.hbrBackground = nullptr;  // every pixel is painted
-    windowClass.lpszClassName = kPaneClass;
-    ::RegisterClassExW(&windowClass);
-}
-
 void Move(HWND child, int left, int top, int width, int height) {
     ::SetWindowPos(child, nullptr, left, top, std::max(width, 0), std::max(height, 0),
                    SWP_NOZORDER | SWP_NOACTIVATE);
@@ -103,7 +85,8 @@ scene::Vec PicturePoint(HWND window, POINT at) {
 PreviewWindow::PreviewWindow(HWND owner, HWND programBox, HWND toolDiameterBox)
     : owner_(owner), programBox_(programBox), toolDiameterBox_(toolDiameterBox) {
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-    RegisterClasses(instance, Procedure, PaneProcedure);
+    RegisterWindowClass(kWindowClass, Procedure, WindowKind::Frame);
+    RegisterWindowClass(kPaneClass, PaneProcedure, WindowKind::Pane);
     window_ =
         ::CreateWindowExW(0, kWindowClass, winapi::WordsToWide(scene::PreviewTitle("")).c_str(),
                           WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
