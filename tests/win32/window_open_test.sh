@@ -25,8 +25,8 @@ drop() { /usr/bin/python3 "$here/../support/xdnd_drop.py" "$box_x" "$box_y" "$1"
 cd "$work"
 
 # The files, and the G-code box's text each must give (UTF-8, lines ended CR LF).
-printf '(零件 100 × 60)\nG0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X100\nG1 Y60\nG1 X0\nG1 Y0\nM30\n' > part.nc
-sed 's/$/\r/' part.nc > part.expected
+printf '(零件 100 × 60)\nG0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X100\nG1 Y60\nG1 X0\nG1 Y0\nM30\n' > '零件 一.nc'
+sed 's/$/\r/' '零件 一.nc' > part.expected
 printf '(第二个)\r\nG0 X0 Y0 Z5\r\nG1 Z-1 F100\r\nG1 X50 Y50\r\nM30\r\n' > second.expected
 iconv -f UTF-8 -t GB18030 second.expected > second.ngc
 printf 'G0 X0 Y0\r\nG1 X20 Y0 F100\r\nM30\r\n' > third.tap
@@ -71,15 +71,16 @@ open_with_dialog() {
     await_closed '打开G代码文件'
 }
 
-# Named on the command line, relative to the folder it is started in.
-"$WINE" "$program" part.nc > window.log 2>&1 &
+# Named on the command line, relative to the folder it is started in, with a blank and Chinese
+# in its name.
+"$WINE" "$program" '零件 一.nc' > window.log 2>&1 &
 app=$!
 window=$(await_class contour-gcode-window)
 await_box part.expected
 
 # F5: the preview names the file.
 xdotool key F5
-preview=$(await_window '刀路预览 - part.nc')
+preview=$(await_window '刀路预览 - 零件 一.nc')
 probe preview > part_panel.txt
 
 # A click on the path's right edge, the move of line 5 (G1 Y60), selects that line in the G-code
@@ -92,7 +93,7 @@ read -r edge_x edge_y < <(convert view.png txt:- | awk -F'[,: ]+' '/#CC1F1F/ {
     if ($1 > x) { x = $1; low = $2; high = $2 } else if ($1 == x) { if ($2 > high) high = $2 }
 } END { print x, int((low + high) / 2) }')
 [ -n "$edge_x" ] || fail "no path's red in the top view"
-# Where line $1 of part.nc starts in the box, in UTF-16 units.
+# Where line $1 of the first file starts in the box, in UTF-16 units.
 line_start() { head -n $(($1 - 1)) part.expected | iconv -f UTF-8 -t UTF-16LE | wc -c | awk '{print $1 / 2}'; }
 await_caret() {
     for _ in $(seq 100); do [ "$(probe caret)" = "$(line_start "$1")" ] && return 0; sleep 0.1; done
@@ -132,7 +133,7 @@ shoot "$artifacts/windows_open_${WINE_SCREEN}_refused.png"
 xdotool key Escape
 await_closed '信息：'
 await_box part.expected
-[ "$(probe title)" = '刀路预览 - part.nc' ] || fail "a refused file renamed the preview: $(probe title)"
+[ "$(probe title)" = '刀路预览 - 零件 一.nc' ] || fail "a refused file renamed the preview: $(probe title)"
 
 # Ctrl+O again: the GB18030 file; the preview names it and draws it.
 open_with_dialog second.ngc
@@ -142,7 +143,7 @@ for _ in $(seq 100); do
     probe preview > panel.txt && ! cmp -s panel.txt part_panel.txt && break
     sleep 0.1
 done
-cmp -s panel.txt part_panel.txt && fail "the preview still shows part.nc"
+cmp -s panel.txt part_panel.txt && fail "the preview still shows the first file"
 
 # Edited by hand, then a file dropped on the window: the question; Esc keeps the edit.
 read -r box_x box_y < <(xwininfo -id "$window" | awk '/Absolute upper-left X:/ {x = $4}
