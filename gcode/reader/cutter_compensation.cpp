@@ -66,7 +66,7 @@ std::optional<LineProblem> CutterCompensation::Turn(const Block& block, const Co
         return std::nullopt;
     }
     if (plane == Plane::YZ) {
-        return Refused(K::UnknownWord, "刀具半径补偿只能用在 XY 平面 G17 或 ZX 平面 G18");
+        return Refused(K::WrongPlane, "刀具半径补偿只能用在 XY 平面 G17 或 ZX 平面 G18");
     }
     if (On()) return Refused(K::RepeatedWord, "刀具半径补偿已经打开，要先用 G40 关闭");
     if (tool_) {
@@ -87,7 +87,7 @@ std::optional<LineProblem> CutterCompensation::Turn(const Block& block, const Co
                 return Refused(K::BadNumber, name + " 的 D 要是刀号：整数");
             }
             if (whole < 0) return Refused(K::BadNumber, name + " 的 D 不能是负数");
-            if (whole > 1e9) return Refused(K::UnknownWord, "刀具表里没有这把刀");
+            if (whole > 1e9) return Refused(K::ToolNotInTable, "刀具表里没有这把刀");
             number = static_cast<int>(whole);
         }
         if (number != 0) {
@@ -96,13 +96,13 @@ std::optional<LineProblem> CutterCompensation::Turn(const Block& block, const Co
                 if (tool.number == number) found = &tool;
             }
             if (found == nullptr) {
-                return Refused(K::UnknownWord, "刀具表里没有 T" + std::to_string(number));
+                return Refused(K::ToolNotInTable, "刀具表里没有 T" + std::to_string(number));
             }
             diameter = found->diameter;
             // A lathe tool, whose controlled point is not its centre.
             if (found->orientation != 0 && found->orientation != 9) {
                 if (plane != Plane::ZX) {
-                    return Refused(K::UnknownWord, "车刀只能在 ZX 平面 G18 做刀具半径补偿");
+                    return Refused(K::WrongPlane, "车刀只能在 ZX 平面 G18 做刀具半径补偿");
                 }
                 return Refused(K::Unsupported, "不支持：车刀方向的刀具半径补偿");
             }
@@ -123,14 +123,14 @@ std::optional<LineProblem> CutterCompensation::RefusedBeforeTurn(const Block& bl
                                                                  Plane plane) const {
     if (!On()) return std::nullopt;
     if (block.Holds(Code::ChangeTool, G::ToolChange)) {
-        return Refused(K::UnknownWord, "刀具半径补偿打开时不能换刀 M6");
+        return Refused(K::ModeConflict, "刀具半径补偿打开时不能换刀 M6");
     }
     const CodeEntry* newPlane = block.In(G::Plane);
     if (newPlane != nullptr) {
         const Plane to = newPlane->code == Code::PlaneZX   ? Plane::ZX
                          : newPlane->code == Code::PlaneYZ ? Plane::YZ
                                                            : Plane::XY;
-        if (to != plane) return Refused(K::UnknownWord, "刀具半径补偿打开时不能换平面");
+        if (to != plane) return Refused(K::ModeConflict, "刀具半径补偿打开时不能换平面");
     }
     return std::nullopt;
 }
@@ -140,7 +140,7 @@ std::optional<LineProblem> CutterCompensation::RefusedWhileOn(const Block& block
                                                               std::size_t activeSystem) const {
     if (!On()) return std::nullopt;
     const auto refused = [](const char* what) {
-        return Refused(K::UnknownWord, std::string("刀具半径补偿打开时不能") + what);
+        return Refused(K::ModeConflict, std::string("刀具半径补偿打开时不能") + what);
     };
     if (block.In(G::ToolLength) != nullptr) return refused("改刀长补偿 G43/G49");
     if (block.In(G::CoordinateSystem) != nullptr) return refused("换坐标系 G54–G59.3");
@@ -175,7 +175,7 @@ std::optional<LineProblem> CutterCompensation::RefusedWhileOn(const Block& block
 
 std::optional<LineProblem> CutterCompensation::RefusedArc() const {
     if (arcNotAllowed_) {
-        return Refused(K::UnknownWord, "关闭刀具半径补偿 G40 后的第一个移动要走直线");
+        return Refused(K::ModeConflict, "关闭刀具半径补偿 G40 后的第一个移动要走直线");
     }
     return std::nullopt;
 }

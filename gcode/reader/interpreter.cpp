@@ -205,23 +205,36 @@ std::optional<LineProblem> Interpreter::Execute(const Block& block, std::size_t 
     return std::nullopt;
 }
 
-std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line, Modal& modal,
-                                            Setup& setup, std::vector<Move>& moves) const {
-    using K = ProblemKind;
-    // After a tool change the controller takes the tool's place again from its last move.
-    if (setup.toolChanged) {
-        modal.at = Add(modal.at, Subtract(setup.toolOffset, setup.toolOffsetOfPlace));
-        setup.toolOffsetOfPlace = setup.toolOffset;
-        setup.toolChanged = false;
-    }
-    if (auto problem = setup.cutter.RefusedBeforeTurn(block, modal.plane)) return problem;
-    const CodeEntry* motionCode = block.In(G::Motion);
-    const CodeEntry* once = block.In(G::Other);
-    const bool axes = HasAxisWords(block) || HasPolarWords(block);
-    const bool onceTakesAxes =
+Interpreter::LineCodes Interpreter::CodesOf(const Block& block, const Modal& modal) {
+    LineCodes codes;
+    codes.motionCode = block.In(G::Motion);
+    codes.once = block.In(G::Other);
+    codes.cutterRadius = block.In(G::CutterRadius);
+    codes.axes = HasAxisWords(block) || HasPolarWords(block);
+    const CodeEntry* once = codes.once;
+    codes.onceTakesAxes =
         (once != nullptr && (once->code == Code::SetOffsets || once->code == Code::Home ||
                              once->code == Code::Home2 || once->code == Code::AxisOffsets)) ||
         block.Holds(Code::ToolLengthGiven, G::ToolLength);
+    // The motion this block makes, if any: its own code, or the one in force when it has axis
+    // words that nothing else takes.
+    if (codes.motionCode != nullptr) {
+        codes.motion = codes.motionCode->code;
+    } else if (codes.axes && !codes.onceTakesAxes) {
+        codes.motion = modal.motion;
+    }
+    return codes;
+}
+
+std::optional<LineProblem> Interpreter::Check(const Block& block, const LineCodes& codes,
+                                              const Modal& modal, const Setup& setup) const {
+    using K = ProblemKind;
+    if (auto problem = setup.cutter.RefusedBeforeTurn(block, modal.plane)) return problem;
+    const CodeEntry* motionCode = codes.motionCode;
+    const CodeEntry* once = codes.once;
+    const bool axes = codes.axes;
+    const bool onceTakesAxes = codes.onceTakesAxes;
+    const std::optional<Code> motion = codes.motion;
     if (motionCode != nullptr && motionCode->code != Code::CycleOff && onceTakesAxes && axes) {
         return Refused(K::RepeatedWord, "移动代码和 " +
                                             CodeName(*(once ? once : block.In(G::ToolLength))) +
@@ -231,25 +244,17 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
         if (block.Has('X') || block.Has('Y')) {
             return Refused(K::RepeatedWord, "极坐标 @ ^ 不能和 X、Y 一起用");
         }
-        if (onceTakesAxes) return Refused(K::UnknownWord, "极坐标 @ ^ 只能用于移动");
+        if (onceTakesAxes) return Refused(K::MisplacedWord, "极坐标 @ ^ 只能用于移动");
         // The plane in force before this line's G17 to G19.
         if (modal.plane != Plane::XY) {
-            return Refused(K::UnknownWord, "极坐标 @ ^ 只能用在 XY 平面 G17");
+            return Refused(K::WrongPlane, "极坐标 @ ^ 只能用在 XY 平面 G17");
         }
         if (block.Holds(Code::Machine, G::Other)) {
-            return Refused(K::UnknownWord, "G53 不能用极坐标 @ ^");
+            return Refused(K::ModeConflict, "G53 不能用极坐标 @ ^");
         }
     }
-    // The motion this block makes, if any: its own code, or the one in force when it has axis
-    // words that nothing else takes.
-    std::optional<Code> motion;
-    if (motionCode != nullptr) {
-        motion = motionCode->code;
-    } else if (axes && !onceTakesAxes) {
-        motion = modal.motion;
-    }
     if (motionCode != nullptr && motionCode->code == Code::CycleOff && axes && !onceTakesAxes) {
-        return Refused(K::UnknownWord, "G80 不能带坐标");
+        return Refused(K::MisplacedWord, "G80 不能带坐标");
     }
     if (motionCode == nullptr && axes && !onceTakesAxes &&
         (!modal.motion || *modal.motion == Code::CycleOff)) {
@@ -257,7 +262,7 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
     }
     if (block.Holds(Code::Machine, G::Other) &&
         (!motion || (*motion != Code::Rapid && *motion != Code::Feed))) {
-        return Refused(K::UnknownWord, "G53 只能和 G0 或 G1 一起用");
+        return Refused(K::ModeConflict, "G53 只能和 G0 或 G1 一起用");
     }
 
     // Letters that need a code to use them.
@@ -266,86 +271,142 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
     const auto onceIs = [&](Code code) { return once != nullptr && once->code == code; };
     if ((block.Has('I') || block.Has('J') || block.Has('K')) && !arc &&
         !(motion && *motion == Code::BackBore)) {
-        return Refused(K::UnknownWord, "I J K 只能用于圆弧 G02/G03 和背镗 G87");
+        return Refused(K::MisplacedWord, "I J K 只能用于圆弧 G02/G03 和背镗 G87");
     }
     if (block.Has('R') && !arc && !cycle && !onceIs(Code::SetOffsets)) {
-        return Refused(K::UnknownWord, "R 只能用于圆弧 G02/G03 或固定循环");
+        return Refused(K::MisplacedWord, "R 只能用于圆弧 G02/G03 或固定循环");
     }
     const bool cycleTakesP = motion && (CycleDwells(*motion) || *motion == Code::Tap);
     const bool cycleTakesQ = motion && CyclePecks(*motion);
     if (block.Has('P') && !arc && !cycleTakesP && !onceIs(Code::Dwell) &&
         !onceIs(Code::SetOffsets) && !block.In(G::PathControl) && !block.In(G::Override)) {
-        return Refused(K::UnknownWord,
+        return Refused(K::MisplacedWord,
                        "P 用不上：只用于 G4、G10、G64、圆弧圈数、G82/G84/G86/G88/G89 的停留");
     }
     if (block.Has('Q') && !cycleTakesQ && !block.In(G::PathControl) &&
         !block.Holds(Code::SetTool, G::ToolChange)) {
-        return Refused(K::UnknownWord, "Q 用不上：只用于 G73、G83、G64、M61");
+        return Refused(K::MisplacedWord, "Q 用不上：只用于 G73、G83、G64、M61");
     }
-    const CodeEntry* cutterRadius = block.In(G::CutterRadius);
+    const CodeEntry* cutterRadius = codes.cutterRadius;
     // G41.1 and G42.1 take L for a lathe tool's orientation.
     if (block.Has('L') && !cycle && !onceIs(Code::SetOffsets) &&
         !(cutterRadius != nullptr && cutterRadius->index == 1)) {
-        return Refused(K::UnknownWord, "L 用不上：只用于 G10 和固定循环");
+        return Refused(K::MisplacedWord, "L 用不上：只用于 G10 和固定循环");
     }
     if (block.Has('H') && !block.Holds(Code::ToolLengthFromTable, G::ToolLength)) {
-        return Refused(K::UnknownWord, "H 只能用于 G43");
+        return Refused(K::MisplacedWord, "H 只能用于 G43");
     }
     if (block.Has('D') &&
         (cutterRadius == nullptr || cutterRadius->code == Code::CutterRadiusOff)) {
-        return Refused(K::UnknownWord, "D 只能用于 G41/G42");
+        return Refused(K::MisplacedWord, "D 只能用于 G41/G42");
     }
-    if (block.Has('E')) return Refused(K::UnknownWord, "E 用不上");
+    if (block.Has('E')) return Refused(K::MisplacedWord, "E 用不上");
 
-    // 1. feed mode, 2. F, 3. S: a feed mode word forgets the rate; F counts in the units in
-    // force before this line's G20/G21.
+    // The values of the words that set modes: F counts in the units in force before this
+    // line's G20/G21, in the feed mode this line gives.
+    if (block.Has('F')) {
+        const double f = block.Value('F');
+        if (f < 0) return Refused(K::BadNumber, "F 不能是负数");
+        const CodeEntry* mode = block.In(G::FeedMode);
+        const Code feedMode = mode != nullptr ? mode->code : modal.feedMode;
+        if (!std::isfinite(feedMode == Code::InverseTime ? f : f * modal.millimetresPerUnit)) {
+            return OutOfRange();
+        }
+    }
+    if (block.Has('S') && block.Value('S') < 0) return Refused(K::BadNumber, "S 不能是负数");
+    if (block.Has('T')) {
+        const double t = block.Value('T');
+        if (t < 0 || !IsWhole(t)) return Refused(K::BadNumber, "T 要是刀号：0 或正整数");
+        if (!ToolLengthOf(static_cast<int>(t))) {
+            return Refused(K::ToolNotInTable, "刀具表里没有 T" + Number(t));
+        }
+    }
+    if (block.Holds(Code::SetTool, G::ToolChange) &&
+        (!block.Has('Q') || block.Value('Q') < 0 || !IsWhole(block.Value('Q')))) {
+        return Refused(K::BadNumber, "M61 要用 Q 给出刀号");
+    }
+    if (block.Holds(Code::RestoreState, G::SavedState)) {
+        if (!setup.savedModes) return Refused(K::NoSavedModes, "M72 前面没有用 M70 保存模态");
+        if (setup.cutter.RestoreChangesIt()) {
+            return Refused(K::Unsupported, "不支持：M72 恢复刀具半径补偿");
+        }
+    }
+    if (onceIs(Code::Dwell)) {
+        if (!block.Has('P')) return Refused(K::MissingEndPoint, "G4 缺少停留时间 P");
+        if (block.Value('P') < 0) return Refused(K::BadNumber, "G4 的停留时间不能是负数");
+    }
+    return std::nullopt;
+}
+
+std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line, Modal& modal,
+                                            Setup& setup, std::vector<Move>& moves) const {
+    const LineCodes codes = CodesOf(block, modal);
+    if (auto problem = Check(block, codes, modal, setup)) return problem;
+    // After a tool change the controller takes the tool's place again from its last move.
+    if (setup.toolChanged) {
+        modal.at = Add(modal.at, Subtract(setup.toolOffset, setup.toolOffsetOfPlace));
+        setup.toolOffsetOfPlace = setup.toolOffset;
+        setup.toolChanged = false;
+    }
+    SetModes(block, line, modal, setup, moves);
+    // 13. cutter radius compensation, and what may not change while it is on.
+    if (codes.cutterRadius != nullptr) {
+        if (auto problem =
+                setup.cutter.Turn(block, *codes.cutterRadius, tools_, setup.toolLoaded, modal.plane,
+                                  modal.millimetresPerUnit, modal.at, moves)) {
+            return problem;
+        }
+    }
+    if (auto problem = setup.cutter.RefusedWhileOn(block, codes.motion, setup.coordinateSystem)) {
+        return problem;
+    }
+    if (auto problem = SetOffsets(block, codes, line, modal, setup, moves)) return problem;
+    // 20. motion.
+    const CodeEntry* motionCode = codes.motionCode;
+    if (motionCode != nullptr) {
+        if (!IsCycle(motionCode->code)) modal.cycleStarted = false;
+        modal.motion = motionCode->code;
+        if (motionCode->code == Code::CycleOff) modal.cycleStarted = false;
+    }
+    if (codes.motion && (codes.axes || motionCode != nullptr) && !codes.onceTakesAxes &&
+        *codes.motion != Code::CycleOff) {
+        if (auto problem = Travel(block, line, modal, setup, moves)) return problem;
+    }
+    return std::nullopt;
+}
+
+// 1. feed mode, 2. F, 3. S, 4. T, 5. tool change, 7. spindle, 9. saved modes, 10. dwell,
+// 11. plane, 12. units, on a line that Check has passed.
+void Interpreter::SetModes(const Block& block, std::size_t line, Modal& modal, Setup& setup,
+                           std::vector<Move>& moves) {
+    // A feed mode word forgets the rate.
     if (const CodeEntry* mode = block.In(G::FeedMode)) {
         modal.feedMode = mode->code;
         modal.feedRate = 0;
     }
     if (block.Has('F')) {
         const double f = block.Value('F');
-        if (f < 0) return Refused(K::BadNumber, "F 不能是负数");
         modal.feedRate = modal.feedMode == Code::InverseTime ? f : f * modal.millimetresPerUnit;
-        if (!std::isfinite(modal.feedRate)) return OutOfRange();
     }
-    if (block.Has('S')) {
-        if (block.Value('S') < 0) return Refused(K::BadNumber, "S 不能是负数");
-        modal.spindleSpeed = block.Value('S');
-    }
-    // 4. T, 5. tool change.
-    if (block.Has('T')) {
-        const double t = block.Value('T');
-        if (t < 0 || !IsWhole(t)) return Refused(K::BadNumber, "T 要是刀号：0 或正整数");
-        if (!ToolLengthOf(static_cast<int>(t))) {
-            return Refused(K::UnknownWord, "刀具表里没有 T" + Number(t));
-        }
-        setup.selectedTool = static_cast<int>(t);
-    }
+    if (block.Has('S')) modal.spindleSpeed = block.Value('S');
+    if (block.Has('T')) setup.selectedTool = static_cast<int>(block.Value('T'));
     if (const CodeEntry* change = block.In(G::ToolChange)) {
         setup.toolChanged = true;
+        // M61 only names the tool in the spindle: a G43 without H still takes the length of the
+        // tool the last M6 loaded, as the controller does.
         if (change->code == Code::ChangeTool) {
             setup.toolLoaded = setup.selectedTool;
             modal.spindle = Code::SpindleStop;
-        } else if (!block.Has('Q') || block.Value('Q') < 0 || !IsWhole(block.Value('Q'))) {
-            // M61 only names the tool in the spindle: a G43 without H still takes the length
-            // of the tool the last M6 loaded, as the controller does.
-            return Refused(K::BadNumber, "M61 要用 Q 给出刀号");
         }
     }
-    // 7. spindle on or off.
     if (const CodeEntry* spindle = block.In(G::Spindle)) modal.spindle = spindle->code;
-    // 9. modal state: M70 keeps the modes (not where the tool is), M72 brings them back.
+    // M70 keeps the modes (not where the tool is), M72 brings them back.
     if (const CodeEntry* state = block.In(G::SavedState)) {
         if (state->code == Code::SaveState) {
             setup.savedModes = modal;
             setup.cutter.Remember();
         } else if (state->code == Code::ForgetState) {
             setup.savedModes.reset();
-        } else if (!setup.savedModes) {
-            return Refused(K::UnknownWord, "M72 前面没有用 M70 保存模态");
-        } else if (setup.cutter.RestoreChangesIt()) {
-            return Refused(K::Unsupported, "不支持：M72 恢复刀具半径补偿");
         } else {
             Modal restored = *setup.savedModes;
             restored.at = modal.at;
@@ -354,10 +415,7 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
             modal = restored;
         }
     }
-    // 10. dwell.
-    if (onceIs(Code::Dwell)) {
-        if (!block.Has('P')) return Refused(K::MissingEndPoint, "G4 缺少停留时间 P");
-        if (block.Value('P') < 0) return Refused(K::BadNumber, "G4 的停留时间不能是负数");
+    if (const CodeEntry* once = block.In(G::Other); once != nullptr && once->code == Code::Dwell) {
         Move dwell;
         dwell.kind = MoveKind::Dwell;
         // Where the tool stands, beside the programmed point under cutter compensation.
@@ -366,7 +424,6 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
         dwell.line = static_cast<std::uint32_t>(line);
         moves.push_back(dwell);
     }
-    // 11. plane, 12. units.
     if (const CodeEntry* plane = block.In(G::Plane)) {
         modal.plane = plane->code == Code::PlaneZX   ? Plane::ZX
                       : plane->code == Code::PlaneYZ ? Plane::YZ
@@ -375,17 +432,15 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
     if (const CodeEntry* units = block.In(G::Units)) {
         modal.millimetresPerUnit = units->code == Code::Inches ? kMillimetresPerInch : 1.0;
     }
+}
+
+// 14. tool length, 15. coordinate system, 17. distance modes, 18. retract mode, 19. offsets
+// and homes.
+std::optional<LineProblem> Interpreter::SetOffsets(const Block& block, const LineCodes& codes,
+                                                   std::size_t line, Modal& modal, Setup& setup,
+                                                   std::vector<Move>& moves) const {
+    using K = ProblemKind;
     const double unit = modal.millimetresPerUnit;
-    // 13. cutter radius compensation, and what may not change while it is on.
-    if (cutterRadius != nullptr) {
-        if (auto problem = setup.cutter.Turn(block, *cutterRadius, tools_, setup.toolLoaded,
-                                             modal.plane, unit, modal.at, moves)) {
-            return problem;
-        }
-    }
-    if (auto problem = setup.cutter.RefusedWhileOn(block, motion, setup.coordinateSystem)) {
-        return problem;
-    }
     // 14. tool length: the place of the machine stays, so the program's position moves by the
     // change of offset.
     if (const CodeEntry* length = block.In(G::ToolLength)) {
@@ -397,7 +452,7 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
                 if (h < 0 || !IsWhole(h)) return Refused(K::BadNumber, "H 要是刀号：0 或正整数");
             }
             const auto found = ToolLengthOf(static_cast<int>(h));
-            if (!found) return Refused(K::UnknownWord, "刀具表里没有 T" + Number(h));
+            if (!found) return Refused(K::ToolNotInTable, "刀具表里没有 T" + Number(h));
             offset.z = *found;
         } else if (length->code == Code::ToolLengthGiven) {
             offset = {block.ValueOr('X', 0) * unit, block.ValueOr('Y', 0) * unit,
@@ -423,7 +478,7 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
         modal.returnToR = retract->code == Code::ReturnToR;
     }
     // 19. offsets and homes.
-    if (once != nullptr) {
+    if (const CodeEntry* once = codes.once) {
         const auto given = [&](char letter, double from) {
             return block.Has(letter) ? block.Value(letter) * unit : from;
         };
@@ -457,7 +512,7 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
                 break;
             }
             case Code::AxisOffsets: {
-                if (!axes) return Refused(K::MissingEndPoint, "G92 缺少坐标");
+                if (!codes.axes) return Refused(K::MissingEndPoint, "G92 缺少坐标");
                 const Point was = setup.Total();
                 const Point machine = Add(modal.at, was);
                 const Point others = Subtract(was, setup.axisOffsets);
@@ -521,15 +576,6 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
                 break;
         }
     }
-    // 20. motion.
-    if (motionCode != nullptr) {
-        if (!IsCycle(motionCode->code)) modal.cycleStarted = false;
-        modal.motion = motionCode->code;
-        if (motionCode->code == Code::CycleOff) modal.cycleStarted = false;
-    }
-    if (motion && (axes || motionCode != nullptr) && !onceTakesAxes && *motion != Code::CycleOff) {
-        if (auto problem = Travel(block, line, modal, setup, moves)) return problem;
-    }
     return std::nullopt;
 }
 
@@ -541,7 +587,7 @@ std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t l
     if (IsCycle(motion)) return CannedCycle(block, motion, line, modal, moves);
 
     const bool machine = block.Holds(Code::Machine, G::Other);
-    if (machine && modal.incremental) return Refused(K::UnknownWord, "G53 不能用在增量模式 G91");
+    if (machine && modal.incremental) return Refused(K::ModeConflict, "G53 不能用在增量模式 G91");
     Point end = modal.at;
     const Point offsets = machine ? setup.Total() : Point{};
     const auto axis = [&](char letter, double& coordinate, double offset) {
@@ -603,7 +649,7 @@ std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t l
         const bool hasRadius = block.Has('R');
         const bool hasOffsets = block.Has(first) || block.Has(second);
         if (block.Has(across)) {
-            return Refused(K::UnknownWord, std::string(1, across) + " 不属于这个平面的圆弧");
+            return Refused(K::MisplacedWord, std::string(1, across) + " 不属于这个平面的圆弧");
         }
         if (hasRadius == hasOffsets) {
             return Refused(K::ArcWithoutRadius,
@@ -742,10 +788,10 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
     const bool needsSpindle = cycle == Code::BoreSpindleStop || cycle == Code::BackBore ||
                               cycle == Code::BoreManual || cycle == Code::Tap;
     if (needsSpindle && modal.spindle == Code::SpindleStop) {
-        return Refused(K::UnknownWord, "主轴没有转：这个固定循环要先 M3 或 M4");
+        return Refused(K::SpindleNotTurning, "主轴没有转：这个固定循环要先 M3 或 M4");
     }
     if (cycle == Code::Tap && modal.spindle != Code::SpindleClockwise) {
-        return Refused(K::UnknownWord, "攻丝 G84 要主轴正转 M3");
+        return Refused(K::SpindleNotTurning, "攻丝 G84 要主轴正转 M3");
     }
     const double repeats = block.ValueOr('L', 1);
     if (!IsWhole(repeats) || repeats < 0) return Refused(K::BadNumber, "L 要是正整数");
@@ -790,7 +836,8 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
         if (const char* problem = polarStep()) return Refused(K::MissingEndPoint, problem);
     }
     if (r < bottom) {
-        return Refused(K::UnknownWord, std::string("固定循环的 R 平面低于孔底 ") + letters.across);
+        return Refused(K::CyclePlaneBelowHole,
+                       std::string("固定循环的 R 平面低于孔底 ") + letters.across);
     }
     // G87's offsets in the plane (I J in G17) always go across from the hole; its level (K in
     // G17) counts from the bottom under G91.

@@ -93,8 +93,30 @@ class Interpreter {
         Point Total() const;
     };
 
+    // The codes of a line that decide what it does.
+    struct LineCodes {
+        const CodeEntry* motionCode = nullptr;
+        const CodeEntry* once = nullptr;  // G4, G10, G28, G53, G92 ...
+        const CodeEntry* cutterRadius = nullptr;
+        bool axes = false;           // axis or polar words
+        bool onceTakesAxes = false;  // the axis words belong to G10, G28, G30, G92 or G43.1
+        std::optional<Code> motion;  // the motion the line makes, its own or the one in force
+    };
+    static LineCodes CodesOf(const Block& block, const Modal& modal);
+
+    // A line is read in three steps, as the controller reads it: its words checked against
+    // each other and against the state before it, without a change (Check); then the state
+    // set in the controller's order (SetModes, cutter radius compensation, SetOffsets), and the
+    // motion made (Travel). What Check passes, SetModes cannot refuse.
+    std::optional<LineProblem> Check(const Block& block, const LineCodes& codes, const Modal& modal,
+                                     const Setup& setup) const;
     std::optional<LineProblem> Run(const Block& block, std::size_t line, Modal& modal, Setup& setup,
                                    std::vector<Move>& moves) const;
+    static void SetModes(const Block& block, std::size_t line, Modal& modal, Setup& setup,
+                         std::vector<Move>& moves);
+    std::optional<LineProblem> SetOffsets(const Block& block, const LineCodes& codes,
+                                          std::size_t line, Modal& modal, Setup& setup,
+                                          std::vector<Move>& moves) const;
     std::optional<LineProblem> Travel(const Block& block, std::size_t line, Modal& modal,
                                       Setup& setup, std::vector<Move>& moves) const;
     std::optional<LineProblem> CannedCycle(const Block& block, Code cycle, std::size_t line,

@@ -12,7 +12,19 @@
 namespace gcode {
 
 enum class ProblemKind {
-    UnknownWord,          // a letter, code or character this reader does not take here
+    UnknownWord,          // a letter, code or character the controller does not know
+    MisplacedWord,        // a word that nothing on its line uses (R without an arc or a cycle,
+                          // H without G43 ...) or that stands where it may not (N after a word)
+    MisplacedPercent,     // "%" other than on the first line and the one that closes it
+    ToolNotInTable,       // T, H or D names a tool the tool table does not have
+    WrongPlane,           // polar coordinates outside G17, compensation in G19
+    ModeConflict,         // a code that cannot run in the modes in force or beside another
+                          // code of its line: G53 with G2 or under G91, a tool change or a
+                          // new plane while cutter radius compensation is on
+    SpindleNotTurning,    // a boring or tapping cycle while the spindle is stopped (or, to
+                          // tap, turns counter-clockwise)
+    CyclePlaneBelowHole,  // a canned cycle whose R plane is below the bottom of its hole
+    NoSavedModes,         // M72 without an M70 before it
     Unsupported,          // a feature of the controller's language this reader does not take:
                           // variables, expressions, subroutines, cutter compensation, probing
     RepeatedWord,         // a letter twice, or two codes of one modal group, in one line

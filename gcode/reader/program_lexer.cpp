@@ -262,7 +262,7 @@ std::optional<LineProblem> ProgramLexer::ReadWords(std::size_t& count) {
         }
         switch (letter) {
             case 'N':
-                if (index != 0) return LineProblem{ProblemKind::UnknownWord, "行号只能在行首"};
+                if (index != 0) return LineProblem{ProblemKind::MisplacedWord, "行号只能在行首"};
                 continue;
             case 'O':
                 if (index != 0) return Unknown(word.text);

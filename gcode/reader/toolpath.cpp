@@ -47,7 +47,7 @@ Toolpath Read(std::string_view program, std::span<const Tool> tools, ReadingWatc
             } else if (opened) {
                 ended = true;
             } else {
-                path.problems.push_back({line.number, ProblemKind::UnknownWord,
+                path.problems.push_back({line.number, ProblemKind::MisplacedPercent,
                                          "% 只能在程序的第一行，以及与之配对的最后一行"});
             }
             lastLine = line.number;
