@@ -15,7 +15,7 @@
 
 namespace app {
 
-void ShowMessage(const gcode::Text& message) {
+void ShowMessage(const gcode::CodePageText& message) {
     QMessageBox box;  // no owner: modal for the whole application
     box.setFont(KaiFont());
     box.setWindowTitle(FromUtf8(form::kMessageCaption));
@@ -29,7 +29,7 @@ void ShowMessage(const gcode::Text& message) {
     box.exec();
 }
 
-bool Confirm(const gcode::Text& question) {
+bool Confirm(const gcode::CodePageText& question) {
     QMessageBox box;  // no owner: modal for the whole application
     box.setFont(KaiFont());
     box.setWindowTitle(FromUtf8(form::kMessageCaption));
@@ -99,7 +99,8 @@ class TextInputDialog : public QDialog {
 
 }  // namespace
 
-bool AskText(const gcode::Text& title, const gcode::Text& initial, gcode::Text& target) {
+bool AskText(const gcode::CodePageText& title, const gcode::CodePageText& initial,
+             gcode::CodePageText& target) {
     const QString caption =
         gcode::CompareText(title, "") == 0 ? FromUtf8(form::kUntitledQuestion) : ToQString(title);
     TextInputDialog dialog(caption, ToQString(initial));

@@ -164,7 +164,7 @@ void MainWindow::ShowCentred() {
     show();
 }
 
-gcode::Text MainWindow::ProgramText() const {
+gcode::CodePageText MainWindow::ProgramText() const {
     return ReadBox(form::Control::ProgramBox);
 }
 
@@ -204,14 +204,14 @@ QWidget* MainWindow::Widget(form::Control control) const {
     return controls_[static_cast<std::size_t>(control)];
 }
 
-gcode::Text MainWindow::ReadBox(form::Control box) const {
+gcode::CodePageText MainWindow::ReadBox(form::Control box) const {
     if (const auto* program = qobject_cast<const QPlainTextEdit*>(Widget(box))) {
         return FromBoxText(program->document()->toRawText());
     }
     return ToText(static_cast<const QLineEdit*>(Widget(box))->text());
 }
 
-void MainWindow::ReplaceBox(form::Control box, const gcode::Text& text) {
+void MainWindow::ReplaceBox(form::Control box, const gcode::CodePageText& text) {
     if (auto* program = qobject_cast<QPlainTextEdit*>(Widget(box))) {
         program->setPlainText(ToBoxText(text));
         program->moveCursor(QTextCursor::Start);
@@ -244,7 +244,8 @@ void MainWindow::ShowMessage(const form::Message& message) {
     app::ShowMessage(ToText(FromUtf8(message.text) + FromPath(message.file)));
 }
 
-bool MainWindow::AskText(std::string_view title, std::string_view initial, gcode::Text& target) {
+bool MainWindow::AskText(std::string_view title, std::string_view initial,
+                         gcode::CodePageText& target) {
     return app::AskText(ToText(FromUtf8(title)), ToText(FromUtf8(initial)), target);
 }
 
@@ -257,7 +258,7 @@ std::filesystem::path MainWindow::DesktopFolder() const {
     return desktop.isEmpty() ? std::filesystem::path() : ToPath(desktop);
 }
 
-std::filesystem::path MainWindow::FileSystemName(const gcode::Text& name) const {
+std::filesystem::path MainWindow::FileSystemName(const gcode::CodePageText& name) const {
     return ToPath(ToQString(name));
 }
 

@@ -21,7 +21,7 @@
 #include "app/screen_centring.h"
 #include "app/text_codec.h"
 #include "app/toolpath_views.h"
-#include "gcode/contour_generator.h"
+#include "gcode/contour/contour_generator.h"
 #include "scene/panel_texts.h"
 #include "scene/preview_placement.h"
 #include "scene/toolpath_scene.h"

@@ -39,7 +39,7 @@
 #include <span>
 
 #include "form/form.h"
-#include "gcode/toolpath.h"
+#include "gcode/reader/toolpath.h"
 #include "scene/background_reader.h"
 #include "scene/geometry.h"
 #include "scene/move_index.h"

@@ -8,7 +8,7 @@
 
 #include "cli/exit_status.h"
 #include "form/controls.h"
-#include "gcode/messages.h"
+#include "form/messages.h"
 #include "opening/utf8_text.h"
 
 namespace cli {
@@ -19,7 +19,7 @@ namespace {
 // takes when left out.
 struct ValueOption {
     const char* name;
-    gcode::Text gcode::ContourParameters::*parameter;
+    gcode::CodePageText gcode::ContourParameters::*parameter;
     form::Control box;
 };
 
@@ -60,9 +60,9 @@ std::string ExitStatusLines() {
         {kProblemsFound, "--inspect 发现了问题"},
         {kUsageError, "用法错误（未知选项、缺少值），或打不开窗口"},
         {kInputMissing,
-         std::string(gcode::kMissingInputMessage) + "（长、宽、高、下刀或刀直径为空或没给）"},
-        {kTooManyPasses, gcode::TooManyPassesMessage()},
-        {kFileFailed, std::string(gcode::kSaveFailedMessage) + "文件（--inspect：读取失败：文件）"},
+         std::string(form::kMissingInputMessage) + "（长、宽、高、下刀或刀直径为空或没给）"},
+        {kTooManyPasses, form::TooManyPassesMessage()},
+        {kFileFailed, std::string(form::kSaveFailedMessage) + "文件（--inspect：读取失败：文件）"},
     };
     std::string lines = "退出码：\n";
     for (const auto& [status, meaning] : meanings) {
@@ -118,7 +118,7 @@ Request ParseArguments(std::span<const std::string> arguments) {
 
     GenerateRequest request;
     for (std::size_t i = 0; i < std::size(kValueOptions); ++i) {
-        std::optional<gcode::Text> text = opening::Utf8ToText(values[i]);
+        std::optional<gcode::CodePageText> text = opening::Utf8ToText(values[i]);
         if (!text)
             return UsageError{std::string("选项 ") + kValueOptions[i].name +
                               " 的值不是 UTF-8 文本"};

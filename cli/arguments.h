@@ -1,8 +1,8 @@
 // What a run of the command line is asked to do, read from its arguments (after the program
 // name, UTF-8) with CLI11. No I/O: the caller runs the request and prints what it gives.
 //
-// The six values are kept as the texts typed, converted to Text, and read later exactly as the
-// window reads its boxes; a value left out is the box's first text (length, width and depth
+// The six values are kept as the texts typed, converted to CodePageText, and read later exactly as
+// the window reads its boxes; a value left out is the box's first text (length, width and depth
 // empty, step 0.5, tool 2, radius 0). -o names the output file, --inspect a program to read
 // ("-" for standard input). A lone argument that is not an option names a program file for the
 // window to open. --help and --version win over everything else.
@@ -20,7 +20,7 @@
 #include <string_view>
 #include <variant>
 
-#include "gcode/contour_generator.h"
+#include "gcode/contour/contour_generator.h"
 
 namespace cli {
 

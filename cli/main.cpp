@@ -9,9 +9,9 @@
 #include "cli/exit_status.h"
 #include "cli/process.h"
 #include "cli/toolpath_report.h"
-#include "gcode/contour_generator.h"
-#include "gcode/messages.h"
-#include "gcode/toolpath.h"
+#include "form/messages.h"
+#include "gcode/contour/contour_generator.h"
+#include "gcode/reader/toolpath.h"
 #include "saving/whole_file.h"
 
 namespace cli {
@@ -21,23 +21,23 @@ namespace {
 int Generate(const GenerateRequest& request) {
     const gcode::GenerationOutcome outcome = gcode::GenerateContourProgram(request.parameters);
     if (std::holds_alternative<gcode::MissingInput>(outcome)) {
-        PrintErrorLine(gcode::kMissingInputMessage);
+        PrintErrorLine(form::kMissingInputMessage);
         return kInputMissing;
     }
     if (std::holds_alternative<gcode::TooManyPasses>(outcome)) {
-        PrintErrorLine(gcode::TooManyPassesMessage());
+        PrintErrorLine(form::TooManyPassesMessage());
         return kTooManyPasses;
     }
-    const gcode::Text& program = std::get<gcode::ContourProgram>(outcome).text;
+    const gcode::CodePageText& program = std::get<gcode::ContourProgram>(outcome).text;
     if (!request.outputPath) {
         if (WriteAll(stdout, program)) return kDone;
-        PrintErrorLine(std::string(gcode::kSaveFailedMessage) + "标准输出");
+        PrintErrorLine(std::string(form::kSaveFailedMessage) + "标准输出");
         return kFileFailed;
     }
     const saving::WriteResult result =
         saving::WriteWholeFile(NativePath(*request.outputPath), gcode::TextToBytes(program));
     if (result.Succeeded()) return kDone;
-    PrintErrorLine(std::string(gcode::kSaveFailedMessage) + *request.outputPath);
+    PrintErrorLine(std::string(form::kSaveFailedMessage) + *request.outputPath);
     return kFileFailed;
 }
 

@@ -1,16 +1,16 @@
 // Everything the window decides, without a toolkit: what Tab, Shift+Tab, Enter and Esc do
 // before the focused control sees them, which button is the default one, and the two roads
 // behind the buttons (generate the program into the G-code box; save that box's text as a file
-// on the desktop). A window implements form::View and hands its key presses and button
-// presses to a Form; the Form answers through the View.
+// on the desktop). A window implements form::Window and hands its key presses and button
+// presses to a Form; the Form answers through the Window.
 //
-// Takes the view and the program-wide state by reference (both must outlive it); keeps
+// Takes the window and the program-wide state by reference (both must outlive it); keeps
 // nothing else but which button it made the default and a fingerprint of the program box as
 // the last generate, open or save left it, which tells a hand edit. Never throws except
 // std::bad_alloc.
 //
 // Example, from start-up, with 100, 60 and 1 typed into the first three boxes and 6 into the
-// tool box (a view whose desktop folder is /home/op/桌面):
+// tool box (a window whose desktop folder is /home/op/桌面):
 //   Start()                                    -> default GenerateButton, focus in LengthBox
 //   HandleWindowKey(Tab, {}, LengthBox)        -> Taken; focus in WidthBox
 //   HandleWindowKey(Enter, {}, WidthBox)       -> Taken; GenerateButton pressed: Generate()
@@ -22,7 +22,7 @@
 //                                                 /home/op/桌面/G代码.txt holds the box's bytes
 //   Open("/home/op/part.nc")                   -> the box holds part.nc's program; no question,
 //                                                 as nothing was typed since the save
-//   HandleWindowKey(Escape, {}, DepthBox)      -> Taken; the view closed
+//   HandleWindowKey(Escape, {}, DepthBox)      -> Taken; the window closed
 #pragma once
 
 #include <cstddef>
@@ -30,14 +30,15 @@
 #include <string_view>
 
 #include "form/controls.h"
-#include "form/view.h"
-#include "gcode/text.h"
+#include "form/window.h"
+#include "gcode/text/text.h"
 
 namespace form {
 
 // What lives from start-up to shut-down besides the window.
 struct ProgramState {
-    gcode::Text saveFileName;  // the name typed for saving; empty whenever no save is running
+    gcode::CodePageText
+        saveFileName;  // the name typed for saving; empty whenever no save is running
 };
 
 // The keys the window sees before the focused control; a window passes every other key on.
@@ -57,7 +58,7 @@ enum class KeyOutcome {
 // The name dialog's question and the name it proposes (UTF-8).
 inline constexpr std::string_view kFileNameQuestion = "请输入文件名";
 inline constexpr std::string_view kProposedFileName = "G代码";
-// Added to the typed name; the same bytes in UTF-8 and in Text.
+// Added to the typed name; the same bytes in UTF-8 and in CodePageText.
 inline constexpr std::string_view kFileNameEnding = ".txt";
 // Asked before a file replaces a program edited by hand (UTF-8).
 inline constexpr std::string_view kReplaceEditedQuestion =
@@ -65,18 +66,18 @@ inline constexpr std::string_view kReplaceEditedQuestion =
 
 class Form {
   public:
-    Form(View& view, ProgramState& state);
+    Form(Window& window, ProgramState& state);
 
-    // The first state, once the view has all its controls with their first texts: the default
+    // The first state, once the window has all its controls with their first texts: the default
     // button follows the program box (GenerateButton while it is empty) and the focus goes to
     // the length box.
     void Start();
 
     // A key pressed while `focused` has the focus. Tab and Shift+Tab move the focus along
     // kFocusCycle (Tab never reaches a box as a character). Enter presses the default button
-    // (View::PressButton), whichever control has the focus, except in the program box, where
+    // (Window::PressButton), whichever control has the focus, except in the program box, where
     // it breaks the line.
-    // Esc closes the view. Any of them held with Ctrl or Alt, or with Shift other than
+    // Esc closes the window. Any of them held with Ctrl or Alt, or with Shift other than
     // Shift+Tab, is passed on.
     KeyOutcome HandleWindowKey(Key key, Modifiers modifiers, Control focused);
 
@@ -125,7 +126,7 @@ class Form {
 
     void UpdateDefaultButton();
 
-    View& view_;
+    Window& window_;
     ProgramState& state_;
     Control defaultButton_ = Control::GenerateButton;
     Fingerprint unedited_ = FingerprintOf("");

@@ -24,8 +24,8 @@ bool InRange(unsigned byte, unsigned low, unsigned high) {
 }
 
 // Every line ended by CR LF: a lone LF or a lone CR becomes CR LF.
-gcode::Text WithCrLf(std::string_view text) {
-    gcode::Text lines;
+gcode::CodePageText WithCrLf(std::string_view text) {
+    gcode::CodePageText lines;
     lines.reserve(text.size() +
                   static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -137,7 +137,7 @@ Opened ProgramFromBytes(std::string_view bytes) {
                         [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
             return WithCrLf(bytes);
         }
-        std::optional<gcode::Text> text = Utf8ToText(bytes);
+        std::optional<gcode::CodePageText> text = Utf8ToText(bytes);
         if (!text) return Refusal::NotText;
         return WithCrLf(*text);
     }

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <variant>
 
-#include "gcode/text.h"
+#include "gcode/text/text.h"
 
 namespace opening {
 
@@ -35,7 +35,7 @@ enum class Refusal {
     NotText,     // neither valid UTF-8 nor valid GB18030
 };
 
-using Opened = std::variant<gcode::Text, Refusal>;
+using Opened = std::variant<gcode::CodePageText, Refusal>;
 
 Opened ProgramFromBytes(std::string_view bytes);
 Opened ReadProgramFile(const std::filesystem::path& path);

@@ -1,7 +1,7 @@
-// UTF-8 from outside (a command-line argument, a program file) as the program's Text, the form
-// the window's boxes give.
+// UTF-8 from outside (a command-line argument, a program file) as the program's CodePageText,
+// the form the window's boxes give.
 //
-// Utf8ToText takes UTF-8 bytes and gives the same characters in the code page of Text, or
+// Utf8ToText takes UTF-8 bytes and gives the same characters in the code page of CodePageText, or
 // nothing when the bytes are not UTF-8. Characters the code page lacks become something that
 // is neither a digit, a sign, a point nor a blank, so the number a text starts with, and whether
 // it is empty, read as they do in the window. Never throws for bad input; no state.
@@ -13,10 +13,10 @@
 #include <optional>
 #include <string_view>
 
-#include "gcode/text.h"
+#include "gcode/text/text.h"
 
 namespace opening {
 
-std::optional<gcode::Text> Utf8ToText(std::string_view utf8);
+std::optional<gcode::CodePageText> Utf8ToText(std::string_view utf8);
 
 }  // namespace opening

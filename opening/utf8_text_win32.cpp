@@ -3,7 +3,7 @@
 
 namespace opening {
 
-std::optional<gcode::Text> Utf8ToText(std::string_view utf8) {
+std::optional<gcode::CodePageText> Utf8ToText(std::string_view utf8) {
     const std::optional<std::wstring> wide = winapi::Utf8ToWide(utf8);
     if (!wide) return std::nullopt;
     return winapi::WideToText(*wide);

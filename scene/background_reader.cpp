@@ -61,7 +61,7 @@ void BackgroundReader::Run(std::stop_token stop) {
 
 std::shared_ptr<Reading> BackgroundReader::ReadOne(const Request& request, std::stop_token stop) {
     auto reading = std::make_shared<Reading>();
-    const gcode::Text text = request.makeText();
+    const gcode::CodePageText text = request.makeText();
     if (stop.stop_requested()) return nullptr;
     reading->empty = text.empty();
     auto watch = std::make_shared<gcode::ReadingWatch>();

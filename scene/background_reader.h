@@ -12,8 +12,8 @@
 // reading.
 //
 //   BackgroundReader reader([&](auto reading) { window.Post(reading); });
-//   reader.Read([] { return gcode::Text("G1 X10 F100\r\nM30\r\n"); }, 6.0);
-//   reader.Read([] { return gcode::Text("G1 X20 F100\r\nM30\r\n"); }, 6.0);
+//   reader.Read([] { return gcode::CodePageText("G1 X10 F100\r\nM30\r\n"); }, 6.0);
+//   reader.Read([] { return gcode::CodePageText("G1 X20 F100\r\nM30\r\n"); }, 6.0);
 //     -> post runs once or twice, the last time with the reading of X20; Progress() gives
 //        nothing once that reading is posted
 #pragma once
@@ -28,8 +28,8 @@
 #include <stop_token>
 #include <thread>
 
-#include "gcode/text.h"
-#include "gcode/toolpath.h"
+#include "gcode/reader/toolpath.h"
+#include "gcode/text/text.h"
 #include "scene/move_index.h"
 #include "scene/toolpath_scene.h"
 
@@ -55,7 +55,7 @@ struct ReadingProgress {
 class BackgroundReader {
   public:
     using Post = std::function<void(SharedReading)>;
-    using MakeText = std::function<gcode::Text()>;
+    using MakeText = std::function<gcode::CodePageText()>;
 
     explicit BackgroundReader(Post post);
     ~BackgroundReader();

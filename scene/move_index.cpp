@@ -18,13 +18,13 @@ Vec InPlan(const gcode::Point& point) {
 }
 
 // Everywhere the move goes in XY: an arc in the XY plane by its circle, conservatively.
-Box PlanBounds(const gcode::Move& move) {
-    Box box{InPlan(move.start), InPlan(move.start)};
+Bounds PlanBounds(const gcode::Move& move) {
+    Bounds box{InPlan(move.start), InPlan(move.start)};
     box = Unite(box, InPlan(move.end));
     if (gcode::IsArc(move) && move.plane == gcode::Plane::XY) {
         const double radius = std::max(move.startRadius, move.endRadius);
-        box = Unite(box, Box{{move.centre.x - radius, move.centre.y - radius},
-                             {move.centre.x + radius, move.centre.y + radius}});
+        box = Unite(box, Bounds{{move.centre.x - radius, move.centre.y - radius},
+                                {move.centre.x + radius, move.centre.y + radius}});
     }
     return box;
 }
@@ -89,7 +89,7 @@ MoveIndex::MoveIndex(std::span<const gcode::Move> moves) {
     cellWidth_ = width / static_cast<double>(columns_);
     cellHeight_ = height / static_cast<double>(rows_);
 
-    const auto cellRange = [this](const Box& box) {
+    const auto cellRange = [this](const Bounds& box) {
         const auto column = [this](double x) {
             return std::min(columns_ - 1, static_cast<std::size_t>(
                                               std::max(0.0, (x - extent_.min.x) / cellWidth_)));
@@ -155,7 +155,7 @@ std::optional<std::size_t> MoveIndex::MoveNear(std::span<const gcode::Move> move
         }
     };
     for (const std::uint32_t i : wideMoves_) consider(i);
-    const Box around{{at.x - reach, at.y - reach}, {at.x + reach, at.y + reach}};
+    const Bounds around{{at.x - reach, at.y - reach}, {at.x + reach, at.y + reach}};
     if (Overlaps(around, extent_)) {
         const auto index = [](double value, double origin, double cell, std::size_t count) {
             const double place = std::floor((value - origin) / cell);
@@ -175,6 +175,12 @@ std::optional<std::size_t> MoveIndex::MoveNear(std::span<const gcode::Move> move
         }
     }
     return nearest;
+}
+
+std::size_t MoveIndex::Bytes() const {
+    return sizeof(std::uint32_t) *
+           (byLine_.capacity() + lineStarts_.capacity() + cellStart_.capacity() +
+            cellMoves_.capacity() + wideMoves_.capacity());
 }
 
 std::optional<std::size_t> Stepped(std::optional<std::size_t> current, Step step,

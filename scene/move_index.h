@@ -19,7 +19,7 @@
 #include <span>
 #include <vector>
 
-#include "gcode/move.h"
+#include "gcode/geometry/move.h"
 #include "scene/geometry.h"
 
 namespace scene {
@@ -37,12 +37,15 @@ class MoveIndex {
     std::optional<std::size_t> MoveNear(std::span<const gcode::Move> moves, Vec at,
                                         double reach) const;
 
+    // The memory the index takes.
+    std::size_t Bytes() const;
+
   private:
     // Moves by line, and where each line's moves begin among them.
     std::vector<std::uint32_t> byLine_;
     std::vector<std::uint32_t> lineStarts_;
     // A grid over the moves' extent in XY: the moves each cell meets, cell after cell.
-    Box extent_;
+    Bounds extent_;
     std::size_t columns_ = 0;
     std::size_t rows_ = 0;
     double cellWidth_ = 1;

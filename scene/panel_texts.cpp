@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <iterator>
 
-#include "gcode/figure_lines.h"
+#include "gcode/figures/figure_lines.h"
 
 namespace scene {
 
 std::vector<std::string> PanelFigureLines(const ToolpathScene& scene) {
     std::vector<std::string> lines;
     for (const gcode::FigureLine& line : gcode::FigureLines(scene.figures)) {
-        lines.push_back(line.Text());
+        lines.push_back(line.Joined());
     }
     gcode::FigureLine part{gcode::kPartLabel, "无", {}};
     if (scene.part) {
@@ -18,7 +18,7 @@ std::vector<std::string> PanelFigureLines(const ToolpathScene& scene) {
                      gcode::LengthText(scene.part->bounds.Height());
         part.unit = gcode::kMillimetreUnit;
     }
-    lines.push_back(part.Text());
+    lines.push_back(part.Joined());
     return lines;
 }
 

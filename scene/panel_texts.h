@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "gcode/move.h"
-#include "gcode/toolpath.h"
+#include "gcode/geometry/move.h"
+#include "gcode/reader/toolpath.h"
 #include "scene/background_reader.h"
 #include "scene/toolpath_scene.h"
 

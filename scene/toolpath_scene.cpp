@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "gcode/arc_geometry.h"
+#include "gcode/geometry/arc_geometry.h"
 #include "scene/part_outline.h"
 
 namespace scene {
@@ -247,8 +247,8 @@ ToolpathScene BuildToolpathScene(std::span<const gcode::Move> moves,
 
     scene.figures = gcode::MeasureToolpath(moves);
     if (scene.figures.bounds) {
-        const gcode::Box& box = *scene.figures.bounds;
-        scene.toolCentre = Box{XY(box.min), XY(box.max)};
+        const gcode::Bounds& box = *scene.figures.bounds;
+        scene.toolCentre = Bounds{XY(box.min), XY(box.max)};
         const double radius = scene.toolDiameter.value_or(0) / 2;
         scene.bounds = Unite(Grown(*scene.toolCentre, radius), Vec{0, 0});
         if (scene.toolDiameter) scene.part = PartOfDeepestCut(scene.cuts, radius);

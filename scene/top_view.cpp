@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gcode/figure_lines.h"
+#include "gcode/figures/figure_lines.h"
 
 namespace scene {
 
@@ -143,8 +143,8 @@ Picture TopViewPicture(const ToolpathScene& scene, Size viewport, const ViewTran
     const Vec corner = view.ToMillimetres({0, viewport.height});
     const Vec far = view.ToMillimetres({viewport.width, 0});
     const double radius = scene.toolDiameter.value_or(0) / 2;
-    const Box visible = Grown(Box{corner, far}, radius);
-    const Box pixels{{0, 0}, {viewport.width, viewport.height}};
+    const Bounds visible = Grown(Bounds{corner, far}, radius);
+    const Bounds pixels{{0, 0}, {viewport.width, viewport.height}};
     const auto add = [&](const Path& path, std::optional<Colour> fill, Pen pen) {
         if (!Overlaps(path.bounds, visible)) return;
         picture.shapes.push_back({CulledTo(Mapped(path, view.origin, view.scale, -1), pixels,

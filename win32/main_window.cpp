@@ -110,13 +110,13 @@ void MainWindow::ChooseFile() {
     std::wstring patterns;
     for (const std::string_view ending : opening::kProgramFileEndings) {
         if (!patterns.empty()) patterns += L';';
-        patterns += L"*." + winapi::WordsToWide(ending);
+        patterns += L"*." + winapi::Utf8ToWideReplacing(ending);
     }
-    const std::wstring all = winapi::WordsToWide(form::kAllFilesFilter);
-    const std::wstring filter = winapi::WordsToWide(form::kProgramFilesFilter) + L" (" + patterns +
-                                L")" + L'\0' + patterns + L'\0' + all + L" (*.*)" + L'\0' + L"*.*" +
-                                L'\0';
-    const std::wstring caption = winapi::WordsToWide(form::kOpenCaption);
+    const std::wstring all = winapi::Utf8ToWideReplacing(form::kAllFilesFilter);
+    const std::wstring filter = winapi::Utf8ToWideReplacing(form::kProgramFilesFilter) + L" (" +
+                                patterns + L")" + L'\0' + patterns + L'\0' + all + L" (*.*)" +
+                                L'\0' + L"*.*" + L'\0';
+    const std::wstring caption = winapi::Utf8ToWideReplacing(form::kOpenCaption);
     const std::wstring folder = form_.OpenFile().parent_path().native();
     std::wstring chosen(32768, L'\0');  // the longest path Windows takes
     OPENFILENAMEW dialog{};
@@ -273,10 +273,11 @@ void MainWindow::CreateControls() {
         const form::ControlSpec& description = form::kControls[row];
         const ChildStyle style = StyleOf(description.kind);
         const int id = kFirstControlId + static_cast<int>(row);
-        children_[row] = ::CreateWindowExW(
-            style.exStyle, style.className, winapi::WordsToWide(description.firstText).c_str(),
-            WS_CHILD | WS_VISIBLE | style.style, 0, 0, 0, 0, window_,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+        children_[row] =
+            ::CreateWindowExW(style.exStyle, style.className,
+                              winapi::Utf8ToWideReplacing(description.firstText).c_str(),
+                              WS_CHILD | WS_VISIBLE | style.style, 0, 0, 0, 0, window_,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
         if (description.kind == form::ControlKind::ParameterBox ||
             description.kind == form::ControlKind::ProgramBox) {
             ::SendMessageW(children_[row], EM_SETLIMITTEXT, 0, 0);  // no length limit
@@ -367,12 +368,12 @@ bool MainWindow::HandleKey(const MSG& message) {
     return true;
 }
 
-gcode::Text MainWindow::ReadBox(form::Control box) const {
+gcode::CodePageText MainWindow::ReadBox(form::Control box) const {
     // A multi-line edit box keeps its line breaks as CR LF already.
     return winapi::WideToText(WindowText(Find(box)));
 }
 
-void MainWindow::ReplaceBox(form::Control box, const gcode::Text& text) {
+void MainWindow::ReplaceBox(form::Control box, const gcode::CodePageText& text) {
     const HWND edit = Find(box);
     ::SetWindowTextW(edit, winapi::TextToWide(text).c_str());
     ::SendMessageW(edit, EM_SETSEL, 0, 0);
@@ -395,17 +396,18 @@ void MainWindow::PressButton(form::Control button) {
 }
 
 void MainWindow::ShowMessage(const form::Message& message) {
-    win32::ShowMessage(window_, winapi::WordsToWide(message.text) + message.file.native());
+    win32::ShowMessage(window_, winapi::Utf8ToWideReplacing(message.text) + message.file.native());
 }
 
 bool MainWindow::Confirm(std::string_view question) {
-    return win32::Confirm(window_, winapi::WordsToWide(question));
+    return win32::Confirm(window_, winapi::Utf8ToWideReplacing(question));
 }
 
-bool MainWindow::AskText(std::string_view title, std::string_view initial, gcode::Text& target) {
+bool MainWindow::AskText(std::string_view title, std::string_view initial,
+                         gcode::CodePageText& target) {
     const std::optional<std::wstring> answer = win32::AskText(
-        window_, winapi::WordsToWide(title.empty() ? form::kUntitledQuestion : title),
-        winapi::WordsToWide(initial));
+        window_, winapi::Utf8ToWideReplacing(title.empty() ? form::kUntitledQuestion : title),
+        winapi::Utf8ToWideReplacing(initial));
     if (!answer) return false;
     target = winapi::WideToText(*answer);
     return true;
@@ -423,7 +425,7 @@ std::filesystem::path MainWindow::DesktopFolder() const {
     return desktop;
 }
 
-std::filesystem::path MainWindow::FileSystemName(const gcode::Text& name) const {
+std::filesystem::path MainWindow::FileSystemName(const gcode::CodePageText& name) const {
     return winapi::TextToWide(name);
 }
 

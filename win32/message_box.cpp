@@ -39,7 +39,7 @@ INT_PTR CALLBACK MessageProcedure(HWND dialog, UINT message, WPARAM wParam, LPAR
             auto& shown = *reinterpret_cast<Message*>(lParam);
             const UINT dpi = ::GetDpiForWindow(dialog);
             const KaiFont* font = &shown.font.emplace(dpi);
-            ::SetWindowTextW(dialog, winapi::WordsToWide(form::kMessageCaption).c_str());
+            ::SetWindowTextW(dialog, winapi::Utf8ToWideReplacing(form::kMessageCaption).c_str());
             const int margin = Scaled(kMargin, dpi);
             const SIZE text = TextSize(font->Font(), shown.text.c_str(), Scaled(kWidestText, dpi));
             const SIZE button = {Scaled(kButton.cx, dpi), Scaled(kButton.cy, dpi)};
@@ -83,8 +83,8 @@ void ShowMessage(HWND owner, std::wstring_view message) {
 
 bool Confirm(HWND owner, std::wstring_view question) {
     Message shown{std::wstring(question),
-                  {{winapi::WordsToWide(form::kContinueCaption), IDYES},
-                   {winapi::WordsToWide(form::kCancelCaption), IDCANCEL}},
+                  {{winapi::Utf8ToWideReplacing(form::kContinueCaption), IDYES},
+                   {winapi::Utf8ToWideReplacing(form::kCancelCaption), IDCANCEL}},
                   std::nullopt};
     return RunModalDialog(owner, MessageProcedure, reinterpret_cast<LPARAM>(&shown)) == IDYES;
 }

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "gcode/contour_generator.h"
-#include "gcode/toolpath.h"
+#include "gcode/contour/contour_generator.h"
+#include "gcode/reader/toolpath.h"
 #include "scene/panel_texts.h"
 #include "scene/preview_placement.h"
 #include "scene/side_view.h"
@@ -87,10 +87,10 @@ PreviewWindow::PreviewWindow(HWND owner, HWND programBox, HWND toolDiameterBox)
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
     RegisterWindowClass(kWindowClass, Procedure, WindowKind::Frame);
     RegisterWindowClass(kPaneClass, PaneProcedure, WindowKind::Pane);
-    window_ =
-        ::CreateWindowExW(0, kWindowClass, winapi::WordsToWide(scene::PreviewTitle("")).c_str(),
-                          WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
-                          CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, instance, this);
+    window_ = ::CreateWindowExW(0, kWindowClass,
+                                winapi::Utf8ToWideReplacing(scene::PreviewTitle("")).c_str(),
+                                WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, instance, this);
     if (window_ == nullptr) return;
     const auto child = [&](const wchar_t* className, DWORD style, DWORD exStyle, int id = 0) {
         return ::CreateWindowExW(exStyle, className, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
@@ -172,7 +172,7 @@ void PreviewWindow::NameFile(const std::filesystem::path& file) {
     const std::u8string name = file.filename().u8string();
     const std::string title =
         scene::PreviewTitle({reinterpret_cast<const char*>(name.data()), name.size()});
-    ::SetWindowTextW(window_, winapi::WordsToWide(title).c_str());
+    ::SetWindowTextW(window_, winapi::Utf8ToWideReplacing(title).c_str());
 }
 
 bool PreviewWindow::HandleKey(const MSG& message) {
@@ -223,7 +223,7 @@ void PreviewWindow::ShowProgress() {
         return;
     }
     ::SetWindowTextW(problemsLine_,
-                     winapi::WordsToWide(scene::ReadingProgressText(*progress)).c_str());
+                     winapi::Utf8ToWideReplacing(scene::ReadingProgressText(*progress)).c_str());
 }
 
 void PreviewWindow::Show(scene::SharedReading reading) {
@@ -245,12 +245,12 @@ void PreviewWindow::Show(scene::SharedReading reading) {
         scene_ = &reading_->scene;
         hint_ = toolpath.moves.empty() ? scene::kNoMovesHint : "";
         for (const std::string& line : scene::PanelFigureLines(*scene_)) {
-            figures.push_back(winapi::WordsToWide(line));
+            figures.push_back(winapi::Utf8ToWideReplacing(line));
         }
         problemCount = toolpath.problems.size();
         for (std::size_t i = 0; i < std::min(problemCount, kMaxListedProblems); ++i) {
             const gcode::Problem& problem = toolpath.problems[i];
-            problems.emplace_back(problem.line, winapi::WordsToWide(scene::ProblemItem(
+            problems.emplace_back(problem.line, winapi::Utf8ToWideReplacing(scene::ProblemItem(
                                                     problem.line, problem.message)));
         }
     }
@@ -285,7 +285,7 @@ void PreviewWindow::FollowCaret() {
 void PreviewWindow::ShowMove(std::size_t line) {
     highlight_.clear();
     if (!reading_ || !move_) {
-        ::SetWindowTextW(moveLine_, winapi::WordsToWide(scene::kMoveHint).c_str());
+        ::SetWindowTextW(moveLine_, winapi::Utf8ToWideReplacing(scene::kMoveHint).c_str());
     } else {
         // The line's moves up to the one chosen, the tool at its end.
         const std::vector<gcode::Move>& moves = reading_->toolpath.moves;
@@ -295,7 +295,7 @@ void PreviewWindow::ShowMove(std::size_t line) {
         }
         ::SetWindowTextW(
             moveLine_,
-            winapi::WordsToWide(
+            winapi::Utf8ToWideReplacing(
                 scene::DescribeMove(moves[*move_], gcode::ModesOfMove(reading_->toolpath, *move_)))
                 .c_str());
     }
@@ -354,7 +354,8 @@ void PreviewWindow::ShowFigures(const std::vector<std::wstring>& lines) {
 
 void PreviewWindow::ListProblems(const std::vector<std::pair<std::size_t, std::wstring>>& problems,
                                  std::size_t total) {
-    ::SetWindowTextW(problemsLine_, winapi::WordsToWide(scene::ProblemsHeading(total)).c_str());
+    ::SetWindowTextW(problemsLine_,
+                     winapi::Utf8ToWideReplacing(scene::ProblemsHeading(total)).c_str());
     ::SendMessageW(problems_, WM_SETREDRAW, FALSE, 0);
     ::SendMessageW(problems_, LB_RESETCONTENT, 0, 0);
     for (const auto& [number, text] : problems) {
@@ -364,7 +365,8 @@ void PreviewWindow::ListProblems(const std::vector<std::pair<std::size_t, std::w
                        static_cast<LPARAM>(number));
     }
     if (problems.size() < total) {
-        const std::wstring more = winapi::WordsToWide(scene::MoreProblems(total - problems.size()));
+        const std::wstring more =
+            winapi::Utf8ToWideReplacing(scene::MoreProblems(total - problems.size()));
         const auto item =
             ::SendMessageW(problems_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(more.c_str()));
         ::SendMessageW(problems_, LB_SETITEMDATA, static_cast<WPARAM>(item), 0);

@@ -23,8 +23,8 @@
 #include "app/picture_painter.h"
 #include "app/text_codec.h"
 #include "app/toolpath_views.h"
-#include "gcode/contour_generator.h"
-#include "gcode/toolpath.h"
+#include "gcode/contour/contour_generator.h"
+#include "gcode/reader/toolpath.h"
 #include "scene/colour.h"
 #include "scene/side_view.h"
 #include "scene/top_view.h"
@@ -500,7 +500,7 @@ class ToolpathPreviewTest : public QObject, public FormUnderTest {
     // is printed (a figure to read, not a limit: the benchmark measures it).
     void largestProgramDrawsItsDeepestPass() {
         const auto outcome = gcode::GenerateContourProgram({"100", "60", "5000", "0.5", "6", "10"});
-        const gcode::Text& program = std::get<gcode::ContourProgram>(outcome).text;
+        const gcode::CodePageText& program = std::get<gcode::ContourProgram>(outcome).text;
         const auto built = std::make_shared<const scene::ToolpathScene>(
             scene::BuildToolpathScene(gcode::ReadToolpath(program).moves, 6.0));
         app::ToolpathTopView top;

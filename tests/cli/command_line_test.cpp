@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "gcode/contour_generator.h"
+#include "gcode/contour/contour_generator.h"
 #include "testing/files.h"
 #include "testing/reference_programs.h"
 
@@ -117,7 +117,7 @@ TEST_F(CommandLineTest, WritesTheReferenceProgramsByteForByte) {
 // gives the generator: ASCII or full-width digits, blanks before, a unit after.
 struct TypedValue {
     std::string utf8;
-    gcode::Text text;
+    gcode::CodePageText text;
 };
 
 TypedValue RandomValue(std::mt19937& random, double low, double high) {

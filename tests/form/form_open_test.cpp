@@ -9,7 +9,7 @@
 
 #include "form/form.h"
 #include "opening/program_file.h"
-#include "scripted_view.h"
+#include "scripted_window.h"
 #include "testing/files.h"
 
 namespace {
@@ -42,7 +42,7 @@ class FormOpenTest : public ::testing::Test {
     fs::path folder_;
     fs::path part_;
     fs::path other_;
-    ScriptedView view_;
+    ScriptedWindow view_;
     form::ProgramState state_;
     form::Form form_{view_, state_};
 };

@@ -1,4 +1,4 @@
-#include "gcode/toolpath.h"
+#include "gcode/reader/toolpath.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "gcode/arc_geometry.h"
-#include "gcode/figure_lines.h"
-#include "gcode/toolpath_figures.h"
+#include "gcode/figures/figure_lines.h"
+#include "gcode/figures/toolpath_figures.h"
+#include "gcode/geometry/arc_geometry.h"
 #include "testing/reference_programs.h"
 
 namespace gcode {
@@ -204,14 +204,14 @@ TEST(ReadToolpath, ReportsWhatItCannotRead) {
     const std::string hugeArc = "G1 X1 F100\nG2 X2 R" + e308 + "\nM30";
     const std::string hugeFeedInInches = "G20\nF" + e307 + "\nM30";
     const ProblemCase cases[] = {
-        {"G0 X1\nQ5\nM30", 2, UnknownWord},
+        {"G0 X1\nQ5\nM30", 2, MisplacedWord},
         {"G1.5 X1\nM30", 1, UnknownWord},
         {"G99.99999999999998\nM30", 1, UnknownWord},
-        {"G0 X1 N5\nM30", 1, UnknownWord},
+        {"G0 X1 N5\nM30", 1, MisplacedWord},
         {"O1 G0 X1\nM30", 1, Unsupported},
         {"G7 X1\nM30", 1, NoMotionMode},
         {"G5.2 X1\nM30", 1, Unsupported},
-        {"G41 D9\nM30", 1, UnknownWord},
+        {"G41 D9\nM30", 1, ToolNotInTable},
         {"G0 X#1\nM30", 1, Unsupported},
         {"#1 = 5\nM30", 1, Unsupported},
         {"G0 X[1+2]\nM30", 1, Unsupported},
@@ -220,19 +220,28 @@ TEST(ReadToolpath, ReportsWhatItCannotRead) {
         {"G38.2 Z-5 F10\nM30", 1, Unsupported},
         {"M100\nM30", 1, Unsupported},
         {"G0 X1\nG12\nM30", 2, UnknownWord},
-        {"T99 M6\nM30", 1, UnknownWord},
-        {"G43 H7\nM30", 1, UnknownWord},
-        {"G0 X1 H1\nM30", 1, UnknownWord},
+        {"T99 M6\nM30", 1, ToolNotInTable},
+        {"G43 H7\nM30", 1, ToolNotInTable},
+        {"G0 X1 H1\nM30", 1, MisplacedWord},
         {"G4\nM30", 1, MissingEndPoint},
-        {"G80 X1\nM30", 1, UnknownWord},
+        {"G18\nG0 @1 ^90\nM30", 2, WrongPlane},
+        {"G19 G41.1 D2\nM30", 1, WrongPlane},
+        {"G91 G53 G0 X1\nM30", 1, ModeConflict},
+        {"G53 G2 X1 R1 F10\nM30", 1, ModeConflict},
+        {"G41.1 D2\nT1 M6\nM30", 2, ModeConflict},
+        {"G0 Z5\nG86 X1 Z-1 R1 P1 F100\nM30", 2, SpindleNotTurning},
+        {"M4 S500\nG0 Z5\nG84 X1 Z-1 R1 F100\nM30", 3, SpindleNotTurning},
+        {"G0 Z5\nG81 X1 Z-1 R-2 F100\nM30", 2, CyclePlaneBelowHole},
+        {"M72\nM30", 1, NoSavedModes},
+        {"G80 X1\nM30", 1, MisplacedWord},
         // A short line that would make millions of moves.
         {"G0 Z5\nF100 G83 X1 Z-100000 R1 Q0.001\nM30", 2, Unsupported},
         {"F100 G81 X1 Z-1 R1 L100000000\nM30", 1, Unsupported},
         {"F100 G2 X0 Y0 I5 P2000\nM30", 1, Unsupported},
-        {"G0 X1 R5\nM30", 1, UnknownWord},
-        {"G1 X1 F5 I5\nM30", 1, UnknownWord},
+        {"G0 X1 R5\nM30", 1, MisplacedWord},
+        {"G1 X1 F5 I5\nM30", 1, MisplacedWord},
         {"G0 X1 \xe4\xb8\xad\nM30", 1, UnknownWord},
-        {"G0 X1e3\nM30", 1, UnknownWord},
+        {"G0 X1e3\nM30", 1, MisplacedWord},
         {"G0 X1 X2\nM30", 1, RepeatedWord},
         {"G0 G1 X1 F5\nM30", 1, RepeatedWord},
         {"M3 M5\nM30", 1, RepeatedWord},
@@ -261,8 +270,8 @@ TEST(ReadToolpath, ReportsWhatItCannotRead) {
         {"G1 X2 F0\nM30", 1, FeedRateNotPositive},
         {"G0 X1 (note\nM30", 1, UnclosedComment},
         {"G1 X1 F300\nG94\nG1 X2\nM30", 3, FeedRateNotPositive},
-        {"G0 X1\n%\n", 2, UnknownWord},
-        {"(title)\n%\nG0 X1\n%\n", 2, UnknownWord},
+        {"G0 X1\n%\n", 2, MisplacedPercent},
+        {"(title)\n%\nG0 X1\n%\n", 2, MisplacedPercent},
         {"%(tape)\nG0 X1\n%\n", 1, UnknownWord},
         {"%\nG0 X1\n% end\nM30", 3, UnknownWord},
         {"G0 X1\nG0 X2\n\n", 2, NoProgramEnd},
@@ -311,7 +320,7 @@ TEST(ReadToolpath, FullCirclesAsTheControllerTakesThem) {
     struct Case {
         std::string_view program;
         double radius;
-        Box bounds;
+        Bounds bounds;
     };
     const Case cases[] = {
         {"G21 G90 G17 F100\nG3 X0 Y-0 I10 J0\nM2", 10, {{0, -10, 0}, {20, 10, 0}}},
@@ -474,7 +483,7 @@ TEST(MeasureToolpath, NoMovesNoFigures) {
 TEST(FigureLines, ContractExample) {
     const ToolpathFigures figures = MeasureToolpath(ReadToolpath(kSquareReferenceProgram).moves);
     std::string text;
-    for (const FigureLine& line : FigureLines(figures)) text += line.Text() + "\n";
+    for (const FigureLine& line : FigureLines(figures)) text += line.Joined() + "\n";
     EXPECT_EQ(text,
               "下刀次数：2\n最深 Z：-1 mm\nX 范围：0 至 106 mm\nY 范围：0 至 66 mm\n"
               "Z 范围：-1 至 15 mm\n进给长度：694 mm\n快移长度：21 mm\n进给时间：3.47 分钟\n");
@@ -484,7 +493,7 @@ TEST(FigureLines, ContractExample) {
 
 TEST(FigureLines, AProgramWithoutMovesHasNoneOfThem) {
     std::string text;
-    for (const FigureLine& line : FigureLines(MeasureToolpath({}))) text += line.Text() + "\n";
+    for (const FigureLine& line : FigureLines(MeasureToolpath({}))) text += line.Joined() + "\n";
     EXPECT_EQ(text,
               "下刀次数：0\n最深 Z：无\nX 范围：无\nY 范围：无\nZ 范围：无\n进给长度：0 mm\n"
               "快移长度：0 mm\n进给时间：0 分钟\n");

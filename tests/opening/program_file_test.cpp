@@ -15,7 +15,7 @@ using opening::ProgramFromBytes;
 using opening::Refusal;
 
 std::string TextOf(const Opened& opened) {
-    const auto* text = std::get_if<gcode::Text>(&opened);
+    const auto* text = std::get_if<gcode::CodePageText>(&opened);
     return text ? *text : "(refused)";
 }
 

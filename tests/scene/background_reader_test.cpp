@@ -96,7 +96,7 @@ TEST(BackgroundReader, SaysHowFarItHasComeAndStopsWhenDestroyed) {
 TEST(BackgroundReader, AnEmptyTextIsAReadingToo) {
     Posts posts;
     scene::BackgroundReader reader([&](scene::SharedReading r) { posts.Take(std::move(r)); });
-    reader.Read([] { return gcode::Text(); }, 6.0);
+    reader.Read([] { return gcode::CodePageText(); }, 6.0);
     const scene::SharedReading reading = posts.WaitFor(0);
     ASSERT_NE(reading, nullptr);
     EXPECT_TRUE(reading->empty);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gcode/toolpath.h"
+#include "gcode/reader/toolpath.h"
 
 namespace {
 

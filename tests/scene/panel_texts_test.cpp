@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "gcode/toolpath.h"
+#include "gcode/reader/toolpath.h"
 #include "testing/reference_programs.h"
 
 namespace {

@@ -49,8 +49,8 @@ double Timed(Work work) {
 }
 
 // Short feeds over a surface, as CAM output has them: about 30 bytes a line.
-gcode::Text CamProgram(std::size_t bytes) {
-    gcode::Text program = "G21 G90 G17 G54\r\nG0 Z5\r\nG0 X0 Y0\r\nG1 Z-1 F1200\r\n";
+gcode::CodePageText CamProgram(std::size_t bytes) {
+    gcode::CodePageText program = "G21 G90 G17 G54\r\nG0 Z5\r\nG0 X0 Y0\r\nG1 Z-1 F1200\r\n";
     program.reserve(bytes + 64);
     char line[64];
     for (std::size_t i = 0; program.size() < bytes; ++i) {
@@ -89,7 +89,7 @@ HWND ProgramBox(HWND window) {
 int main(int argc, char** argv) {
     const std::size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 10;
     const bool boxesOnly = argc > 2 && std::string(argv[2]) == "--boxes";
-    const gcode::Text program = CamProgram(megabytes * 1024 * 1024);
+    const gcode::CodePageText program = CamProgram(megabytes * 1024 * 1024);
     std::printf("G-code box and preview, %zu MB CAM-like program (%zu bytes):\n", megabytes,
                 program.size());
     std::printf("  memory before                 %8.0f MB\n", MegabytesInUse());

@@ -1,0 +1,280 @@
+#include "gcode/reader/program_lexer.h"
+
+#include <fast_float/fast_float.h>
+
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+
+namespace gcode {
+
+namespace {
+
+constexpr std::size_t kMaxEchoedWord = 24;
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+// The letters that start a word: A to Z, and @ and ^ of polar coordinates.
+bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || c == '@' || c == '^';
+}
+
+// The significant characters of a piece of one line, as the words of a message.
+std::string Compacted(std::string_view text) {
+    std::string compact;
+    ProgramCursor cursor(text);
+    cursor.NextLine();
+    for (; !cursor.AtLineEnd(); cursor.Next()) compact.push_back(cursor.Peek());
+    return compact;
+}
+
+// Short numbers, which is what programs hold, have an exact fast path: an integer below 2^53
+// divided by a power of ten that a double holds exactly rounds correctly in one division, when
+// the caller's mode rounds to nearest (`nearest`). False where that path is not exact.
+bool ExactDecimal(std::uint64_t mantissa, int fraction, bool nearest, double& value) {
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (mantissa >= std::uint64_t{1} << 53 || fraction > 22) return false;
+    if (fraction > 0 && !nearest) return false;
+    value = static_cast<double>(mantissa);
+    // Whole numbers, most words of a program, need no division (by 1, which changes nothing).
+    if (fraction > 0) value /= kPowersOfTen[fraction];
+    return true;
+}
+
+// The digits of a number, with at most one point, taken as they come.
+struct DecimalDigits {
+    std::uint64_t mantissa = 0;
+    int fraction = -1;    // digits after the point; -1 before it
+    int significant = 0;  // from the first nonzero digit; counting stops past 15
+    int digits = 0;
+    int points = 0;
+
+    void Add(char c) {
+        if (c == '.') {
+            ++points;
+            if (significant <= 15) fraction = 0;
+            return;
+        }
+        ++digits;
+        if (significant > 15) return;
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+        significant += mantissa != 0 ? 1 : 0;
+        fraction += fraction >= 0 ? 1 : 0;
+    }
+
+    // The value rounded to nearest, when the fast path is exact for it.
+    bool ExactValue(bool nearest, double& value) const {
+        return significant <= 15 && ExactDecimal(mantissa, fraction, nearest, value);
+    }
+};
+
+// What a byte after a number's digits says of it: blanks may go on with it, a letter or the
+// line's end close it, anything else needs a closer look.
+enum class After : std::uint8_t { Other, Blank, End };
+constexpr std::array<After, 256> kAfterNumber = [] {
+    std::array<After, 256> after{};
+    for (const char c : {' ', '\t', '\r'}) after[static_cast<unsigned char>(c)] = After::Blank;
+    after['\n'] = After::End;
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        after[static_cast<unsigned char>(c)] = After::End;
+        after[static_cast<unsigned char>(c - 'A' + 'a')] = After::End;
+    }
+    return after;
+}();
+
+// Digits with at most one point, as a double rounded to nearest in every rounding mode.
+bool ReadLongDecimal(const std::string& digits, double& value) {
+    const auto [end, error] =
+        fast_float::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return error == std::errc{} && end == digits.data() + digits.size() && std::isfinite(value);
+}
+
+LineProblem Unknown(std::string_view what) {
+    return {ProblemKind::UnknownWord, "不认识的字 " + EchoWord(what)};
+}
+
+// What stands where a number or a word should: the features of the controller's language that
+// this reader does not take, named as an operator knows them.
+std::optional<LineProblem> Unsupported(char c) {
+    switch (c) {
+        case '#':
+            return LineProblem{ProblemKind::Unsupported, "不支持：变量 #…"};
+        case '[':
+            return LineProblem{ProblemKind::Unsupported, "不支持：表达式 […]"};
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::string EchoWord(std::string_view text) {
+    std::string word = Compacted(text);
+    if (word.size() <= kMaxEchoedWord) return word;
+    return word.substr(0, kMaxEchoedWord) + "…";
+}
+
+bool ProgramLexer::Next() {
+    if (!cursor_.NextLine()) return false;
+    line_.number += 1;
+    line_.words = {};
+    line_.problem.reset();
+    line_.percent = false;
+    if (cursor_.AtLineEnd()) {
+        // Nothing but blanks and comments, unless a comment stays open.
+        line_.commented = cursor_.Commented();
+        line_.blank = !cursor_.Commented() && !cursor_.Unclosed();
+        if (cursor_.Unclosed()) {
+            line_.problem = LineProblem{ProblemKind::UnclosedComment, "括号注释没有闭合"};
+        } else if (cursor_.Nested()) {
+            line_.problem = LineProblem{ProblemKind::UnclosedComment, "括号里不能再有括号"};
+        }
+        return true;
+    }
+    line_.blank = false;
+    if (cursor_.Peek() == '%') {
+        ProgramCursor after = cursor_;
+        after.Next();
+        if (after.AtLineEnd() && !after.Commented() && !after.Unclosed() && !cursor_.Commented()) {
+            line_.percent = true;
+            line_.commented = false;
+            cursor_ = after;
+            return true;
+        }
+    }
+    std::size_t count = 0;
+    auto problem = ReadWords(count);
+    // An open comment spoils the line whatever its words hold, so the rest of a line whose
+    // words went wrong is still looked through for one.
+    cursor_.SkipLine();
+    line_.commented = cursor_.Commented();
+    if (cursor_.Unclosed()) {
+        problem = LineProblem{ProblemKind::UnclosedComment, "括号注释没有闭合"};
+    } else if (cursor_.Nested()) {
+        problem = LineProblem{ProblemKind::UnclosedComment, "括号里不能再有括号"};
+    }
+    if (problem) {
+        line_.problem = std::move(problem);
+    } else {
+        line_.words = std::span<const Word>(words_.data(), count);
+    }
+    return true;
+}
+
+bool ProgramLexer::ReadPlainNumber(const char* start, Word& word) {
+    if (cursor_.AtLineEnd()) return false;
+    const char* at = cursor_.Here();
+    const char* const end = cursor_.End();
+    const bool negative = *at == '-';
+    if (*at == '-' || *at == '+') ++at;
+    const char* const digits = at;
+    std::uint64_t mantissa = 0;
+    const auto take = [&] {
+        for (; at != end && IsDigit(*at); ++at) {
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*at - '0');
+        }
+    };
+    take();
+    int fraction = -1;
+    if (at != end && *at == '.') {
+        const char* const point = ++at;
+        take();
+        fraction = static_cast<int>(at - point);
+    }
+    const char* const numberEnd = at;
+    // Up to 15 digits, which the mantissa holds without overflow.
+    const auto count = at - digits - (fraction >= 0 ? 1 : 0);
+    if (count == 0 || count > 15) return false;
+    while (at != end && kAfterNumber[static_cast<unsigned char>(*at)] == After::Blank) ++at;
+    // Anything but the next word or the line's end may belong to this number or spoil it.
+    if (at != end && kAfterNumber[static_cast<unsigned char>(*at)] != After::End) return false;
+    if (!ExactDecimal(mantissa, fraction, roundsToNearest_, word.value)) return false;
+    if (negative) word.value = -word.value;
+    word.whole = !negative && fraction < 0 && mantissa <= INT32_MAX
+                     ? static_cast<std::int32_t>(mantissa)
+                     : -1;
+    word.text = std::string_view(start, static_cast<std::size_t>(numberEnd - start));
+    cursor_.SkipTo(at);
+    return true;
+}
+
+std::optional<LineProblem> ProgramLexer::ReadWords(std::size_t& count) {
+    if (cursor_.Peek() == '/') cursor_.Next();  // block delete, which is off
+    bool programNumber = false;
+    for (int index = 0; !cursor_.AtLineEnd(); ++index) {
+        const char* const start = cursor_.Here();
+        const char letter = cursor_.Peek();
+        if (!IsLetter(letter)) {
+            if (auto unsupported = Unsupported(letter)) return unsupported;
+            const auto byte = static_cast<unsigned char>(letter);
+            if (byte < 0x21 || byte > 0x7E) {
+                return LineProblem{ProblemKind::UnknownWord, "不认识的字符"};
+            }
+            return Unknown(std::string_view(&letter, 1));
+        }
+        cursor_.Next();
+        if (letter == 'O' && !cursor_.AtLineEnd() && cursor_.Peek() == '<') {
+            return LineProblem{ProblemKind::Unsupported, "不支持：子程序 o<名> …"};
+        }
+        if (programNumber) {
+            return LineProblem{ProblemKind::Unsupported, "不支持：子程序和流程控制 o… sub/call/if"};
+        }
+        // Read into the place after the words so far, and counted there if it is a word.
+        Word& word = words_[count];
+        word.letter = letter;
+        if (!ReadPlainNumber(start, word)) {
+            word.whole = -1;
+            double& value = word.value;
+            std::string_view& text = word.text;
+            const char* end = start + 1;  // of the word in the text
+            bool negative = false;
+            if (!cursor_.AtLineEnd() && (cursor_.Peek() == '+' || cursor_.Peek() == '-')) {
+                negative = cursor_.Peek() == '-';
+                end = cursor_.Here() + 1;
+                cursor_.Next();
+            }
+            const char* const digitsStart = cursor_.Here();
+            DecimalDigits number;
+            for (; !cursor_.AtLineEnd() && (IsDigit(cursor_.Peek()) || cursor_.Peek() == '.');
+                 cursor_.Next()) {
+                number.Add(cursor_.Peek());
+                end = cursor_.Here() + 1;
+            }
+            text = std::string_view(start, static_cast<std::size_t>(end - start));
+            if (number.digits == 0 || number.points > 1) {
+                if (number.digits == 0 && !cursor_.AtLineEnd()) {
+                    if (auto unsupported = Unsupported(cursor_.Peek())) return unsupported;
+                }
+                return LineProblem{ProblemKind::BadNumber,
+                                   end == start + 1 ? std::string(1, letter) + " 后面没有数字"
+                                                    : "读不出的数字 " + EchoWord(text)};
+            }
+            if (!number.ExactValue(roundsToNearest_, value) &&
+                !ReadLongDecimal(Compacted(std::string_view(
+                                     digitsStart, static_cast<std::size_t>(end - digitsStart))),
+                                 value)) {
+                return LineProblem{ProblemKind::BadNumber, "读不出的数字 " + EchoWord(text)};
+            }
+            if (negative) value = -value;
+        }
+        switch (letter) {
+            case 'N':
+                if (index != 0) return LineProblem{ProblemKind::MisplacedWord, "行号只能在行首"};
+                continue;
+            case 'O':
+                if (index != 0) return Unknown(word.text);
+                programNumber = true;
+                continue;
+            default:
+                break;
+        }
+        if (count == kMaxWords) return LineProblem{ProblemKind::RepeatedWord, "一行里的字太多"};
+        ++count;
+    }
+    return std::nullopt;
+}
+
+}  // namespace gcode
