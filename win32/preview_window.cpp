@@ -341,6 +341,7 @@ void PreviewWindow::PutCaret(std::size_t line, bool selectLine) {
 
 void PreviewWindow::ShowFigures(const std::vector<std::wstring>& lines) {
     const std::size_t perColumn = (lines.size() + kFigureColumns - 1) / kFigureColumns;
+    if (perColumn > 0) figureRows_ = static_cast<int>(perColumn);
     for (std::size_t column = 0; column < kFigureColumns; ++column) {
         std::wstring text;
         for (std::size_t i = column * perColumn;
@@ -398,7 +399,7 @@ void PreviewWindow::Lay() {
     bottom -= line;
     Move(problemsLine_, margin, bottom, width, line);
     bottom -= spacing;
-    const int figuresHeight = 3 * line;
+    const int figuresHeight = figureRows_ * line;
     bottom -= figuresHeight;
     const int columnWidth = width / static_cast<int>(kFigureColumns);
     for (std::size_t column = 0; column < kFigureColumns; ++column) {

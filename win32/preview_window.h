@@ -121,6 +121,7 @@ class PreviewWindow {
     HWND legend_ = nullptr;
     HWND figures_[3] = {};
     HWND moveLine_ = nullptr;
+    int figureRows_ = 3;  // the lines in the fullest column
     HWND problemsLine_ = nullptr;
     HWND problems_ = nullptr;
     bool placed_ = false;
