@@ -41,17 +41,34 @@ int Generate(const GenerateRequest& request) {
     return kFileFailed;
 }
 
+// The machine of the INI file at `path`, or the line that says why there is none.
+std::variant<gcode::Machine, std::string> ReadMachine(const std::string& path) {
+    const std::optional<std::string> ini = ReadWholeFile(path);
+    if (!ini) return "读取失败：" + path;
+    auto machine = gcode::ReadMachineIni(*ini, path);
+    if (const auto* problem = std::get_if<std::string>(&machine)) return path + "：" + *problem;
+    return machine;
+}
+
 int Inspect(const InspectRequest& request) {
     const std::string readFailed = "读取失败：" + request.path;
     // A file larger than the memory there is fails like one that cannot be read.
     try {
+        auto machine =
+            request.machinePath ? ReadMachine(*request.machinePath) : gcode::DefaultMachine();
+        if (const auto* problem = std::get_if<std::string>(&machine)) {
+            PrintErrorLine(*problem);
+            return kFileFailed;
+        }
         const std::optional<std::string> program = ReadWholeFile(request.path);
         if (!program) {
             PrintErrorLine(readFailed);
             return kFileFailed;
         }
         const gcode::Toolpath toolpath = gcode::ReadToolpath(*program);
-        if (!WriteAll(stdout, ToolpathReport(toolpath))) return kFileFailed;
+        if (!WriteAll(stdout, ToolpathReport(toolpath, std::get<gcode::Machine>(machine)))) {
+            return kFileFailed;
+        }
         return toolpath.problems.empty() ? kDone : kProblemsFound;
     } catch (const std::bad_alloc&) {
         PrintErrorLine(readFailed);

@@ -88,7 +88,9 @@ enum class Code : std::uint8_t {
     ReturnToStart,        // G98
     ReturnToR,            // G99
     CoordinateSystem,     // G54 to G59.3; which one is in CodeEntry::index
-    PathControl,          // G61, G61.1, G64
+    ExactPath,            // G61
+    ExactStop,            // G61.1
+    Blend,                // G64
     SpindleRpm,           // G97
     LatheDiameterMode,    // G7, G8
     // once

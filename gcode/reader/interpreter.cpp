@@ -196,6 +196,10 @@ std::optional<LineProblem> Interpreter::Execute(const Block& block, std::size_t 
     if (setup_.cutter.ToolPlace() && !setup_.cutter.Offsets()) {
         setup_.cutter.Leave(std::span<Move>(moves).subspan(before));
     }
+    for (Move& move : std::span<Move>(moves).subspan(before)) {
+        move.pathMode = modal_.pathMode;
+        move.blendTolerance = modal_.blendTolerance;
+    }
     if (block.Holds(Code::End, G::Stop)) ended_ = true;
     return std::nullopt;
 }
@@ -288,11 +292,12 @@ std::optional<LineProblem> Interpreter::CheckWordValues(const Block& block, cons
     const bool cycleTakesP = motion && (CycleDwells(*motion) || *motion == Code::Tap);
     const bool cycleTakesQ = motion && CyclePecks(*motion);
     if (block.Has('P') && !arc && !cycleTakesP && !onceIs(Code::Dwell) &&
-        !onceIs(Code::SetOffsets) && !block.In(G::PathControl) && !block.In(G::Override)) {
+        !onceIs(Code::SetOffsets) && !block.Holds(Code::Blend, G::PathControl) &&
+        !block.In(G::Override)) {
         return Refused(K::MisplacedWord,
                        "P 用不上：只用于 G4、G10、G64、圆弧圈数、G82/G84/G86/G88/G89 的停留");
     }
-    if (block.Has('Q') && !cycleTakesQ && !block.In(G::PathControl) &&
+    if (block.Has('Q') && !cycleTakesQ && !block.Holds(Code::Blend, G::PathControl) &&
         !block.Holds(Code::SetTool, G::ToolChange)) {
         return Refused(K::MisplacedWord, "Q 用不上：只用于 G73、G83、G64、M61");
     }
@@ -494,6 +499,14 @@ std::optional<LineProblem> Interpreter::SetOffsets(const Block& block, const Lin
     }
     if (const CodeEntry* retract = block.In(G::CycleReturn)) {
         modal.returnToR = retract->code == Code::ReturnToR;
+    }
+    if (const CodeEntry* path = block.In(G::PathControl)) {
+        modal.pathMode = path->code == Code::ExactStop   ? PathMode::ExactStop
+                         : path->code == Code::ExactPath ? PathMode::ExactPath
+                                                         : PathMode::Blend;
+        // The controller takes a P below zero as none.
+        const double p = path->code == Code::Blend ? block.ValueOr('P', 0) : 0;
+        modal.blendTolerance = std::max(p, 0.0) * unit;
     }
     // 19. offsets and homes.
     if (const CodeEntry* once = codes.once) {

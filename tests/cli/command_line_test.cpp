@@ -341,6 +341,9 @@ TEST_F(CommandLineTest, InspectReportsFiguresAndProblems) {
               "进给长度：694 mm\n"
               "快移长度：21 mm\n"
               "进给时间：3.47 分钟\n"
+              "快移时间：0.6 秒\n"
+              "加工时间：3 分 28.8 秒\n"
+              "机床：默认（快移 5000 mm/min，加速度 500 mm/s²）\n"
               "问题：无\n");
 
     const fs::path broken = work_ / "broken.nc";
@@ -355,6 +358,38 @@ TEST_F(CommandLineTest, InspectReportsFiguresAndProblems) {
     EXPECT_EQ(missing.err, "读取失败：" + (work_ / "none.nc").string() + "\n");
     EXPECT_EQ(missing.out, "");
     EXPECT_EQ(Run({"--inspect", work_.string()}).status, 5);
+}
+
+// --machine times the program for the machine of a LinuxCNC INI file and names it; a file that
+// cannot be read, or lacks a figure the time needs, fails like a program that cannot be read;
+// without --inspect it is a usage error.
+TEST_F(CommandLineTest, InspectTimesForTheMachineOfAnIniFile) {
+    const fs::path program = work_ / "line.nc";
+    Put(program, "G21 G61.1 G1 X100 F3000\nG0 X0\nM2\n");
+    const fs::path ini = work_ / "mill.ini";
+    Put(ini,
+        "[EMCMOT]\nSERVO_PERIOD = 1000000\n[TRAJ]\nLINEAR_UNITS = inch\n"
+        "MAX_LINEAR_VELOCITY = 1\n[AXIS_X]\nMAX_VELOCITY = 1\nMAX_ACCELERATION = 4\n"
+        "[AXIS_Y]\nMAX_VELOCITY = 1\nMAX_ACCELERATION = 4\n[AXIS_Z]\nMAX_VELOCITY = 1\n"
+        "MAX_ACCELERATION = 4\n");
+    const Outcome timed = Run({"--inspect", program.string(), "--machine", ini.string()});
+    EXPECT_EQ(timed.status, 0) << timed.err;
+    // 25.4 mm/s at 101.6 mm/s²: 0.25 s up, 3.69 s at speed and 0.25 s down, each way.
+    EXPECT_TRUE(timed.out.ends_with("快移时间：4.2 秒\n加工时间：8.4 秒\n机床：" + ini.string() +
+                                    "\n问题：无\n"))
+        << timed.out;
+
+    Put(ini, "[TRAJ]\nMAX_LINEAR_VELOCITY = 1\n");
+    const Outcome lacking = Run({"--inspect", program.string(), "--machine", ini.string()});
+    EXPECT_EQ(lacking.status, 5);
+    EXPECT_EQ(lacking.err, ini.string() + "：INI 缺少 [EMCMOT] SERVO_PERIOD\n");
+    EXPECT_EQ(lacking.out, "");
+    const fs::path none = work_ / "none.ini";
+    EXPECT_EQ(Run({"--inspect", program.string(), "--machine", none.string()}).err,
+              "读取失败：" + none.string() + "\n");
+    const Outcome alone = Run({"--machine", ini.string()});
+    EXPECT_EQ(alone.status, 2);
+    EXPECT_EQ(alone.err, "--machine 只能与 --inspect 同用。用法见 --help。\n");
 }
 
 // The manual shows the report as the command prints it, line for line.

@@ -273,6 +273,10 @@ TEST(ToolpathAgainstController, TheLanguageOfCamSystemsAndOperators) {
         "F100 G2 R5",
         "F100 G17 G2 X1 I5 K3",
         "G0 X1 (a (b) c)",
+        // P and Q belong to G64 alone of the path modes.
+        "G61 P1",
+        "G61.1 P1",
+        "G61 Q0.1",
     };
     for (const std::string& line : refused) {
         SCOPED_TRACE(line);

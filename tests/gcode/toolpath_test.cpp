@@ -386,6 +386,30 @@ TEST(ReadToolpath, AFeedModeWordDropsTheFeedRate) {
 }
 
 // Like the controller, the reader stops at the program's end: what follows is not read.
+// Each move carries the path mode in force on its line, as the controller's planner takes it: a
+// program starts blending without a tolerance; G64 P is in the program's units and a P below
+// zero is none; a line that fails changes no mode.
+TEST(ReadToolpath, MovesKeepThePathModeOfTheirLine) {
+    const Toolpath read = ReadToolpath(
+        "G1 X1 F100\nG61 X2\nG61.1 X3\nG64 P0.05 X4\nG20 G64 P0.01 X0.2\nG21 G64 P-1 X5\n"
+        "G61 X6 Q7\nG61.1 X6 P1\nX7\nM2");
+    struct Expected {
+        PathMode mode;
+        double tolerance;
+    };
+    const Expected expected[] = {{PathMode::Blend, 0},     {PathMode::ExactPath, 0},
+                                 {PathMode::ExactStop, 0}, {PathMode::Blend, 0.05},
+                                 {PathMode::Blend, 0.254}, {PathMode::Blend, 0},
+                                 {PathMode::Blend, 0}};
+    ASSERT_EQ(read.moves.size(), std::size(expected));
+    // P and Q belong to G64 alone.
+    ASSERT_EQ(read.problems.size(), 2u);
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(read.moves[i].pathMode, expected[i].mode) << "move " << i;
+        EXPECT_NEAR(read.moves[i].blendTolerance, expected[i].tolerance, 1e-12) << "move " << i;
+    }
+}
+
 TEST(ReadToolpath, NothingAfterTheEndIsRead) {
     for (std::string_view program : {"G0 X1\nM30\n\n(comment)\n%\nG0 X2\nQ5 #1",
                                      "%\nG0 X1\n%\nG0 X2\n%\n", "G0 X1\nM2\n%\nG0 X2"}) {
@@ -486,7 +510,9 @@ TEST(FigureLines, ContractExample) {
     for (const FigureLine& line : FigureLines(figures)) text += line.Joined() + "\n";
     EXPECT_EQ(text,
               "下刀次数：2\n最深 Z：-1 mm\nX 范围：0 至 106 mm\nY 范围：0 至 66 mm\n"
-              "Z 范围：-1 至 15 mm\n进给长度：694 mm\n快移长度：21 mm\n进给时间：3.47 分钟\n");
+              "Z 范围：-1 至 15 mm\n进给长度：694 mm\n快移长度：21 mm\n进给时间：3.47 分钟\n"
+              "快移时间：0.6 秒\n加工时间：3 分 28.8 秒\n机床：默认（快移 5000 mm/min，加速度 500 "
+              "mm/s²）\n");
     EXPECT_EQ(ProblemsLine(0), "问题：无");
     EXPECT_EQ(ProblemsLine(2), "问题：2 个");
 }
@@ -496,7 +522,25 @@ TEST(FigureLines, AProgramWithoutMovesHasNoneOfThem) {
     for (const FigureLine& line : FigureLines(MeasureToolpath({}))) text += line.Joined() + "\n";
     EXPECT_EQ(text,
               "下刀次数：0\n最深 Z：无\nX 范围：无\nY 范围：无\nZ 范围：无\n进给长度：0 mm\n"
-              "快移长度：0 mm\n进给时间：0 分钟\n");
+              "快移长度：0 mm\n进给时间：0 分钟\n快移时间：0.0 秒\n加工时间：0.0 秒\n"
+              "机床：默认（快移 5000 mm/min，加速度 500 mm/s²）\n");
+}
+
+// Hours and minutes only where they are not zero; the seconds always with their tenth, rounded
+// before the split so that no "60.0" shows.
+TEST(FigureLines, DurationsReadAsAClock) {
+    const struct {
+        double seconds;
+        const char* text;
+    } cases[] = {{6573.24, "1 小时 49 分 33.2"},
+                 {15.96, "16.0"},
+                 {3600.04, "1 小时 0.0"},
+                 {59.96, "1 分 0.0"},
+                 {0, "0.0"},
+                 {0.04, "0.0"},
+                 {7199.95, "2 小时 0.0"},
+                 {3660, "1 小时 1 分 0.0"}};
+    for (const auto& c : cases) EXPECT_EQ(DurationText(c.seconds), c.text) << c.seconds;
 }
 
 TEST(FigureLines, LengthsReadAsAnOperatorWritesThem) {
