@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "gcode/expression.h"
+
 namespace gcode {
 
 namespace {
@@ -96,19 +98,6 @@ LineProblem Unknown(std::string_view what) {
     return {ProblemKind::UnknownWord, "不认识的字 " + EchoWord(what)};
 }
 
-// What stands where a number or a word should: the features of the controller's language that
-// this reader does not take, named as an operator knows them.
-std::optional<LineProblem> Unsupported(char c) {
-    switch (c) {
-        case '#':
-            return LineProblem{ProblemKind::Unsupported, "不支持：变量 #…"};
-        case '[':
-            return LineProblem{ProblemKind::Unsupported, "不支持：表达式 […]"};
-        default:
-            return std::nullopt;
-    }
-}
-
 }  // namespace
 
 std::string EchoWord(std::string_view text) {
@@ -121,6 +110,7 @@ bool ProgramLexer::Next() {
     if (!cursor_.NextLine()) return false;
     line_.number += 1;
     line_.words = {};
+    line_.assignments = {};
     line_.problem.reset();
     line_.percent = false;
     if (cursor_.AtLineEnd()) {
@@ -160,6 +150,7 @@ bool ProgramLexer::Next() {
         line_.problem = std::move(problem);
     } else {
         line_.words = std::span<const Word>(words_.data(), count);
+        line_.assignments = std::span<const Assignment>(assignments_.data(), assignmentCount_);
     }
     return true;
 }
@@ -201,14 +192,36 @@ bool ProgramLexer::ReadPlainNumber(const char* start, Word& word) {
     return true;
 }
 
+bool ProgramLexer::AtComputedValue() const {
+    // A parameter, an expression or a function, with or without signs before it; one sign
+    // before a digit or a point starts a plain number.
+    ProgramCursor value = cursor_;
+    int signs = 0;
+    for (; !value.AtLineEnd() && (value.Peek() == '+' || value.Peek() == '-'); value.Next()) {
+        ++signs;
+    }
+    if (value.AtLineEnd()) return false;
+    const char c = value.Peek();
+    return c == '[' || c == '#' || AtFunction(value) || (signs > 1 && (IsDigit(c) || c == '.'));
+}
+
 std::optional<LineProblem> ProgramLexer::ReadWords(std::size_t& count) {
     if (cursor_.Peek() == '/') cursor_.Next();  // block delete, which is off
+    assignmentCount_ = 0;
     bool programNumber = false;
     for (int index = 0; !cursor_.AtLineEnd(); ++index) {
         const char* const start = cursor_.Here();
         const char letter = cursor_.Peek();
         if (!IsLetter(letter)) {
-            if (auto unsupported = Unsupported(letter)) return unsupported;
+            if (letter == '#') {
+                if (assignmentCount_ == assignments_.size()) assignments_.emplace_back();
+                if (auto problem =
+                        ReadAssignment(cursor_, values_, assignments_[assignmentCount_])) {
+                    return problem;
+                }
+                ++assignmentCount_;
+                continue;
+            }
             const auto byte = static_cast<unsigned char>(letter);
             if (byte < 0x21 || byte > 0x7E) {
                 return LineProblem{ProblemKind::UnknownWord, "不认识的字符"};
@@ -225,7 +238,12 @@ std::optional<LineProblem> ProgramLexer::ReadWords(std::size_t& count) {
         // Read into the place after the words so far, and counted there if it is a word.
         Word& word = words_[count];
         word.letter = letter;
-        if (!ReadPlainNumber(start, word)) {
+        const bool plain = ReadPlainNumber(start, word);
+        if (!plain && AtComputedValue()) {
+            word.whole = -1;
+            if (auto problem = ReadValue(cursor_, values_, word.value)) return problem;
+            word.text = std::string_view(start, static_cast<std::size_t>(cursor_.Here() - start));
+        } else if (!plain) {
             word.whole = -1;
             double& value = word.value;
             std::string_view& text = word.text;
@@ -245,9 +263,6 @@ std::optional<LineProblem> ProgramLexer::ReadWords(std::size_t& count) {
             }
             text = std::string_view(start, static_cast<std::size_t>(end - start));
             if (number.digits == 0 || number.points > 1) {
-                if (number.digits == 0 && !cursor_.AtLineEnd()) {
-                    if (auto unsupported = Unsupported(cursor_.Peek())) return unsupported;
-                }
                 return LineProblem{ProblemKind::BadNumber,
                                    end == start + 1 ? std::string(1, letter) + " 后面没有数字"
                                                     : "读不出的数字 " + EchoWord(text)};

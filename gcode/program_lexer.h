@@ -1,17 +1,18 @@
 // The first stage of reading a program: its text split into lines and each line into words, a
-// letter and a number, as LinuxCNC's interpreter reads them. No allocation for a line that reads
-// (a word's text is a view into the program); a line that does not gets the first problem on it,
-// whose message names what stands there in an operator's words when it is a feature this reader
-// does not take (a variable, an expression, a subroutine). Pure; linear in the text.
+// letter and a value, and the parameters it sets, as LinuxCNC's interpreter reads them. A value
+// may be computed from parameters and expressions (expression.h). No allocation for a line of
+// plain numbers (a word's text is a view into the program); a line that does not read gets the
+// first problem on it, whose message names what stands there in an operator's words when it is
+// a feature this reader does not take (a subroutine). Pure; linear in the text.
 //
 // Blanks (space, tab, CR) may stand anywhere, even inside a number; comments in parentheses or
 // after ";" count as blanks; letters are read in upper case; "/" opens a line to skip when the
 // block delete switch is on (it is off); an "O" number alone is the program's number.
 //
-//   ProgramLexer lexer("N10 g1 x 1.5 (cut) F100\n%\nG1 X#1");
+//   ProgramLexer lexer("N10 g1 x 1.5 (cut) F100\n%\nG1 X#<depth>", no parameters set);
 //   lexer.Next() -> line 1, words G1, X1.5, F100 (N is a line number, not a word), commented
 //   lexer.Next() -> line 2, a "%" line, no words
-//   lexer.Next() -> line 3, problem "不支持：变量 #…"
+//   lexer.Next() -> line 3, problem "参数 #<depth> 没有赋值"
 //   lexer.Next() -> false
 #pragma once
 
@@ -23,7 +24,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "gcode/parameters.h"
 #include "gcode/toolpath.h"
 
 namespace gcode {
@@ -49,6 +52,9 @@ struct LexedLine {
     bool commented = false;       // a comment stands on it
     bool percent = false;         // "%" alone between blanks: a tape mark
     std::span<const Word> words;  // empty when the line has a problem
+    // The parameters the line sets, in its order, for when it has run; empty when the line has
+    // a problem.
+    std::span<const Assignment> assignments;
     std::optional<LineProblem> problem;
 };
 
@@ -181,8 +187,9 @@ class ProgramCursor {
 
 class ProgramLexer {
   public:
-    explicit ProgramLexer(std::string_view program)
-        : cursor_(program), roundsToNearest_(std::fegetround() == FE_TONEAREST) {}
+    // Values in the program (#1, [1+2], SIN[30]) read `values` as they are when the line is read.
+    ProgramLexer(std::string_view program, const ParameterValues& values)
+        : cursor_(program), values_(values), roundsToNearest_(std::fegetround() == FE_TONEAREST) {}
 
     // Reads the next line; false after the last one.
     bool Next();
@@ -198,12 +205,17 @@ class ProgramLexer {
     // exact on the fast path) that the next word or the line's end follows; then the cursor
     // moves there. Otherwise false, and the cursor stays.
     bool ReadPlainNumber(const char* start, Word& word);
+    // Whether the value at the cursor is one to compute (expression.h).
+    bool AtComputedValue() const;
 
     ProgramCursor cursor_;
+    const ParameterValues& values_;
     // Looked up once: asking for the rounding mode at every number costs a call each.
     bool roundsToNearest_;
     LexedLine line_;
     std::array<Word, kMaxWords + 1> words_;  // and room for one more, read before it counts
+    std::vector<Assignment> assignments_;    // the first `assignmentCount_` are this line's
+    std::size_t assignmentCount_ = 0;
 };
 
 }  // namespace gcode

@@ -1,9 +1,11 @@
 #include "gcode/toolpath.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "gcode/block.h"
 #include "gcode/interpreter.h"
+#include "gcode/parameters.h"
 #include "gcode/program_lexer.h"
 
 namespace gcode {
@@ -20,6 +22,95 @@ constexpr std::size_t kReservedMoves = 120'000;
 constexpr std::size_t kMoveBudgetPerByte = 4;
 constexpr std::size_t kMoveBudget = 1'000'000;
 
+// The names the controller's interpreter gives values of its own, which a program reads but may
+// not set.
+constexpr std::string_view kPredefinedNames[] = {"_X",
+                                                 "_Y",
+                                                 "_Z",
+                                                 "_A",
+                                                 "_B",
+                                                 "_C",
+                                                 "_U",
+                                                 "_V",
+                                                 "_W",
+                                                 "_ABS_X",
+                                                 "_ABS_Y",
+                                                 "_ABS_Z",
+                                                 "_ABS_A",
+                                                 "_ABS_B",
+                                                 "_ABS_C",
+                                                 "_VMAJOR",
+                                                 "_VMINOR",
+                                                 "_LINE",
+                                                 "_MOTION_MODE",
+                                                 "_PLANE",
+                                                 "_CCOMP",
+                                                 "_METRIC",
+                                                 "_IMPERIAL",
+                                                 "_ABSOLUTE",
+                                                 "_INCREMENTAL",
+                                                 "_INVERSE_TIME",
+                                                 "_UNITS_PER_MINUTE",
+                                                 "_UNITS_PER_REV",
+                                                 "_COORD_SYSTEM",
+                                                 "_TOOL_OFFSET",
+                                                 "_RETRACT_R_PLANE",
+                                                 "_RETRACT_OLD_Z",
+                                                 "_SPINDLE_RPM_MODE",
+                                                 "_SPINDLE_CSS_MODE",
+                                                 "_IJK_ABSOLUTE_MODE",
+                                                 "_LATHE_DIAMETER_MODE",
+                                                 "_LATHE_RADIUS_MODE",
+                                                 "_SPINDLE_ON",
+                                                 "_SPINDLE_CW",
+                                                 "_MIST",
+                                                 "_FLOOD",
+                                                 "_SPEED_OVERRIDE",
+                                                 "_FEED_OVERRIDE",
+                                                 "_ADAPTIVE_FEED",
+                                                 "_FEED_HOLD",
+                                                 "_FEED",
+                                                 "_RPM",
+                                                 "_CURRENT_TOOL",
+                                                 "_CURRENT_POCKET",
+                                                 "_SELECTED_TOOL",
+                                                 "_SELECTED_POCKET",
+                                                 "_CALL_LEVEL",
+                                                 "_REMAP_LEVEL",
+                                                 "_VALUE",
+                                                 "_VALUE_RETURNED",
+                                                 "_TASK",
+                                                 "_METRIC_MACHINE"};
+
+// What a program's expressions read: the values it has set, and those of the machine's state
+// as they are before the line being read.
+class ProgramParameters final : public ParameterValues {
+  public:
+    ProgramParameters(const ParameterStore& store, const Interpreter& machine)
+        : store_(store), machine_(machine) {}
+
+    void AtLine(std::size_t line) { line_ = line; }
+
+    std::optional<double> Numbered(int number) const override {
+        return IsMachineParameter(number) ? machine_.MachineParameter(number)
+                                          : store_.Numbered(number);
+    }
+    std::optional<double> Named(std::string_view name) const override {
+        if (!IsPredefined(name)) return store_.Named(name);
+        if (name == "_LINE") return static_cast<double>(line_);
+        return machine_.PredefinedParameter(name);
+    }
+    bool IsPredefined(std::string_view name) const override {
+        return std::find(std::begin(kPredefinedNames), std::end(kPredefinedNames), name) !=
+               std::end(kPredefinedNames);
+    }
+
+  private:
+    const ParameterStore& store_;
+    const Interpreter& machine_;
+    std::size_t line_ = 0;
+};
+
 }  // namespace
 
 Toolpath ReadToolpath(std::string_view program, std::span<const Tool> tools) {
@@ -33,8 +124,12 @@ Toolpath ReadToolpath(std::string_view program, std::span<const Tool> tools) {
     bool opened = false;       // the first line was "%"
     bool ended = false;        // by M2, M30 or the "%" that closes the opening one
     std::size_t lastLine = 0;  // the last line with anything but blanks, up to the end
-    ProgramLexer lexer(program);
-    while (lexer.Next()) {
+    ParameterStore store;
+    ProgramParameters parameters(store, machine);
+    ProgramLexer lexer(program, parameters);
+    for (;;) {
+        parameters.AtLine(lexer.Line().number + 1);
+        if (!lexer.Next()) break;
         if (ended) break;  // the controller reads no further
         const LexedLine& line = lexer.Line();
         if (line.blank) continue;
@@ -50,12 +145,13 @@ Toolpath ReadToolpath(std::string_view program, std::span<const Tool> tools) {
             lastLine = line.number;
             continue;
         }
+        lastLine = line.number;
         if (line.words.empty() && !line.problem) {
-            // A comment alone, which stops a later "%" from opening the program.
-            lastLine = line.number;
+            // A comment alone, which stops a later "%" from opening the program, or settings
+            // of parameters alone.
+            store.Apply(line.assignments);
             continue;
         }
-        lastLine = line.number;
         std::optional<LineProblem> problem = line.problem;
         if (!problem) {
             Block block;
@@ -64,9 +160,10 @@ Toolpath ReadToolpath(std::string_view program, std::span<const Tool> tools) {
         }
         if (problem) {
             path.problems.push_back({line.number, problem->kind, std::move(problem->message)});
-        } else if (machine.Ended()) {
-            ended = true;
+            continue;
         }
+        store.Apply(line.assignments);
+        if (machine.Ended()) ended = true;
     }
     // Only a text of blanks is no program at all.
     if (!ended && lastLine != 0) {

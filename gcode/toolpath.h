@@ -60,6 +60,8 @@ enum class ProblemKind {
     FeedRateNotPositive,  // a feed or arc move while the feed rate is 0
     UnclosedComment,      // "(" without ")" on its line, or a "(" inside a comment
     NoProgramEnd,         // words, but no M2, M30 or closing "%"
+    BadExpression,        // an expression or parameter the controller refuses: a division by
+                          // zero, a root of a negative, an unknown function or parameter
 };
 
 struct Problem {

@@ -222,6 +222,18 @@ TEST(ToolpathAgainstController, TheLanguageOfCamSystemsAndOperators) {
         "G98 G87 X5 Z-2 R1 I-0.5 J0.5 K-3\nG91 G87 X1 Z-1 R-1 I0.5 J0 K0.5\nG90 G80\nM2\n",
         "G21 G0 Z5\nM3 F100\nG88 X1 Y1 Z-2 R1 P1.5\nX3\nG91 G99 G88 X1 Z-1 R-1 P1 L2\n"
         "G90 G80 G1 X0\nT1 M6 M3\nG86 X2 Z-1 R1 P1\nG80 G1 Y2\nM2\n",
+        // Parameters set at the end of their line, by number and by name, and expressions.
+        "G21 #1=2 #2=3\nG0 X#1 Y-#2 Z[#1+#2*2]\n#1=5 G0 X#1\nG0 X#1\n"
+        "#<depth>=0.5 #<_f>=120 #[1+2]=[#1*2]\nG1 Z-#<de pth> F#<_F>\nG1 X#3 Y##2\n"
+        "G0 X[2**3] Y[7 MOD 3] Z[ATAN[1]/[-1]]\nG0 X[SIN[30]*10] Y[SQRT[16]] Z[FIX[-2.5]]\n"
+        "G0 X[1 EQ 1.00001] Y[ROUND[-2.5]] Z[EXISTS[#<depth>]+EXISTS[#<nope>]]\n"
+        "G[0] X-[1] Y--1 Z+[1]\nM2\n",
+        // The machine's state as parameters: position, system, modes, tool.
+        "G21 G10 L2 P2 X1 Y2 Z3\nG55 G0 X1 Y2 Z3\nG0 X[#<_x>+1] Y#5421 Z#5220\n"
+        "G0 X#<_abs_x> Y#<_abs_z> Z#<_coord_system>\nG20 G0 X#5420\nG21 G91 G0 X#<_incremental>\n"
+        "G90 G92 X0\nG0 Y#<_absolute> Z#<_y>\nG92.1\nG0 Y#<_metric> Z#<_imperial>\n"
+        "T1 M6 G43\nG0 X#5400 Y#5422 Z#<_current_tool>\nS300 M4 G0 X#<_rpm> Y#<_spindle_on>\n"
+        "G18 G0 X#<_plane> Y#<_line>\nM2\n",
         // Rotary axes, a G80 beside a motion, an arc end left out for a full circle, M70 to M72.
         "G21 G0 X1 A90\nG1 B45 C10 F100\nG80 G0 X2\nG2 I5\nG91 M70\nG90\nM72\nG0 X1\nM2\n",
     };
@@ -231,8 +243,8 @@ TEST(ToolpathAgainstController, TheLanguageOfCamSystemsAndOperators) {
     }
     // What the controller takes and the reader does not: a problem that names the feature.
     const std::string unsupported[] = {
-        "G38.2 Z-5 F10", "G0 X#1",     "#1=5",       "G0 X[1+2]", "o100 sub",     "o<x> call",
-        "G33 Z-1 K1",    "G76 P1 Z-1", "G5.2 X1 Y1", "M66 P0 L0", "G10 L1 P1 Z1", "G52 X1",
+        "G38.2 Z-5 F10", "#5221=1",    "G0 X#5161",  "G0 X#<_mist>", "o100 sub",     "o<x> call",
+        "G33 Z-1 K1",    "G76 P1 Z-1", "G5.2 X1 Y1", "M66 P0 L0",    "G10 L1 P1 Z1", "G52 X1",
     };
     for (const std::string& line : unsupported) {
         const Toolpath path = ReadToolpath("G21 G0 X0 Y0\n" + line + "\nG0 X5\nM2\n");
