@@ -46,6 +46,34 @@ struct Word {
     std::string_view text;
 };
 
+// The control words of the controller's language, which stand after an O label.
+enum class ControlWord : std::uint8_t {
+    Sub,
+    EndSub,
+    Return,
+    Call,
+    If,
+    ElseIf,
+    Else,
+    EndIf,
+    While,
+    EndWhile,
+    Do,
+    Repeat,
+    EndRepeat,
+    Break,
+    Continue,
+};
+
+// "o100 call [1] [2]", "o<pocket> if [#1 GT 0]": the label (digits as written without leading
+// zeros, or the name in upper case without blanks), the word, and the values in brackets after
+// it, read only when the lexer is not skipping.
+struct ControlLine {
+    std::string label;
+    ControlWord word = ControlWord::Sub;
+    std::vector<double> arguments;
+};
+
 struct LexedLine {
     std::size_t number = 0;       // 1-based
     bool blank = true;            // nothing at all but blanks
@@ -55,6 +83,12 @@ struct LexedLine {
     // The parameters the line sets, in its order, for when it has run; empty when the line has
     // a problem.
     std::span<const Assignment> assignments;
+    // An O label with a control word; then the line has no words.
+    std::optional<ControlLine> control;
+    // Passed over while skipping: not read, unless it is a control line.
+    bool skipped = false;
+    // An O number alone: the program's number, or where a subprogram starts.
+    std::string_view programNumber;
     std::optional<LineProblem> problem;
 };
 
@@ -81,11 +115,20 @@ class ProgramCursor {
             ++at_;  // the "\n"
         }
         started_ = true;
+        lineStart_ = at_;
         unclosed_ = false;
         commented_ = false;
         nested_ = false;
         Settle();
         return true;
+    }
+
+    // Where the line the cursor is on starts in the text; RestartAt with it reads that line
+    // again at the next NextLine.
+    const char* LineStart() const { return lineStart_; }
+    void RestartAt(const char* lineStart) {
+        at_ = lineStart;
+        started_ = false;
     }
 
     bool AtLineEnd() const { return significant_ == kLineEnd; }
@@ -178,6 +221,7 @@ class ProgramCursor {
 
     const char* at_;
     const char* end_;
+    const char* lineStart_ = nullptr;
     char significant_ = kLineEnd;  // the character at `at_`, or kLineEnd
     bool started_ = false;
     bool unclosed_ = false;
@@ -189,11 +233,34 @@ class ProgramLexer {
   public:
     // Values in the program (#1, [1+2], SIN[30]) read `values` as they are when the line is read.
     ProgramLexer(std::string_view program, const ParameterValues& values)
-        : cursor_(program), values_(values), roundsToNearest_(std::fegetround() == FE_TONEAREST) {}
+        : text_(program),
+          cursor_(program),
+          values_(values),
+          roundsToNearest_(std::fegetround() == FE_TONEAREST) {}
+
+    std::string_view Text() const { return text_; }
 
     // Reads the next line; false after the last one.
     bool Next();
     const LexedLine& Line() const { return line_; }
+
+    // Where the line just read starts, and going back (or on) to a line so that Next reads it.
+    struct Place {
+        const char* start = nullptr;
+        std::size_t number = 0;
+    };
+    Place LinePlace() const { return {cursor_.LineStart(), line_.number}; }
+    Place NextLinePlace() const {
+        const char* after = cursor_.Here() == cursor_.End() ? cursor_.End() : cursor_.Here() + 1;
+        return {after, line_.number + 1};
+    }
+    void Resume(Place place) {
+        cursor_.RestartAt(place.start);
+        line_.number = place.number - 1;
+    }
+    // While skipping (the branch of an if not taken, a subroutine's definition), lines are not
+    // read and nothing on them is evaluated, but for the control lines, whose values are not.
+    void Skip(bool skipping) { skipping_ = skipping; }
 
   private:
     // More words than any line the controller takes can hold: each letter once, and a few
@@ -201,6 +268,8 @@ class ProgramLexer {
     static constexpr std::size_t kMaxWords = 48;
 
     std::optional<LineProblem> ReadWords(std::size_t& count);
+    // The rest of a line after "O" and its label, when a control word follows.
+    std::optional<LineProblem> ReadControl(std::string label);
     // The number after the letter at `start`, when it is a plain one (a sign, digits and a point,
     // exact on the fast path) that the next word or the line's end follows; then the cursor
     // moves there. Otherwise false, and the cursor stays.
@@ -208,6 +277,7 @@ class ProgramLexer {
     // Whether the value at the cursor is one to compute (expression.h).
     bool AtComputedValue() const;
 
+    std::string_view text_;
     ProgramCursor cursor_;
     const ParameterValues& values_;
     // Looked up once: asking for the rounding mode at every number costs a call each.
@@ -216,6 +286,8 @@ class ProgramLexer {
     std::array<Word, kMaxWords + 1> words_;  // and room for one more, read before it counts
     std::vector<Assignment> assignments_;    // the first `assignmentCount_` are this line's
     std::size_t assignmentCount_ = 0;
+    bool skipping_ = false;
+    std::string programNumber_;
 };
 
 }  // namespace gcode

@@ -37,6 +37,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -89,6 +91,11 @@ inline constexpr Tool kControllerTools[] = {{1, 0.511 * 25.4, 0.125 * 25.4},
                                             {2, 0.1 * 25.4, 0.0625 * 25.4},
                                             {3, 1.273 * 25.4, 0.201 * 25.4}};
 
-Toolpath ReadToolpath(std::string_view program, std::span<const Tool> tools = kControllerTools);
+// The text of a subroutine's file by its name ("pocket.ngc" for o<pocket> call), for the calls
+// of subroutines the program does not hold itself; none where there is no such file.
+using SubroutineFiles = std::function<std::optional<std::string>(std::string_view fileName)>;
+
+Toolpath ReadToolpath(std::string_view program, std::span<const Tool> tools = kControllerTools,
+                      const SubroutineFiles& files = {});
 
 }  // namespace gcode

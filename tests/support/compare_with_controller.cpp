@@ -101,8 +101,10 @@ int main(int argc, char** argv) {
                                       std::istreambuf_iterator<char>());
             if (!seen.insert(program).second) continue;
             ++tally.files;
-            const ControllerRun run = RunControllerInterpreter(program, toolTable);
-            const gcode::Toolpath reading = gcode::ReadToolpath(program, tools);
+            // Each program in its own folder, where both find the subroutines it calls.
+            const SubroutineFolder folder{path.parent_path(), {}};
+            const ControllerRun run = RunControllerInterpreter(program, toolTable, folder);
+            const gcode::Toolpath reading = gcode::ReadToolpath(program, tools, FilesOf(folder));
             const bool accepted = run.exitCode == 0;
             const bool clean = reading.problems.empty();
             const std::string difference = FirstDifference(program, reading, run);
