@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,9 +30,6 @@ constexpr std::size_t kReservedMoves = 120'000;
 // cycles drill.
 constexpr std::size_t kMoveBudgetPerByte = 4;
 constexpr std::size_t kMoveBudget = 1'000'000;
-// Loops and calls run lines over and over: all together may run this many times the moves'
-// budget, so that a loop that moves nothing ends as soon as one that moves.
-constexpr std::size_t kLinesPerMove = 4;
 
 // Calls deeper than this stop: a subroutine that calls itself without end.
 constexpr std::size_t kMaxCallDepth = 200;
@@ -161,7 +160,7 @@ std::string Lower(std::string text) {
 std::string Label(const std::string& label) {
     return std::all_of(label.begin(), label.end(), [](char c) { return c >= '0' && c <= '9'; })
                ? "o" + label
-               : "o<" + Lower(label) + ">";
+               : "o<" + EchoWord(Lower(label)) + ">";
 }
 
 // The word of an M98 or M99 on a line, if there is one.
@@ -180,7 +179,7 @@ class Runner {
         : files_(files),
           machine_(tools, kMoveBudgetPerByte * program.size() + kMoveBudget),
           parameters_(store_, machine_),
-          lineBudget_(kLinesPerMove * (kMoveBudgetPerByte * program.size() + kMoveBudget)) {
+          budget_(kMoveBudgetPerByte * program.size() + kMoveBudget) {
         // Program lines run 10 to 20 bytes and most of them move: room for that many, without
         // counting the lines first, spares the copies of a growing vector. The cap keeps a long
         // text that moves little (blank lines, comments) from costing memory for moves it never
@@ -188,19 +187,22 @@ class Runner {
         path_.moves.reserve(std::min(program.size() / 10, kReservedMoves));
         Source& main = sources_.emplace_back();
         main.lexer = std::make_unique<ProgramLexer>(program, parameters_);
+        lexer_ = main.lexer.get();
     }
 
     Toolpath Run();
 
   private:
-    ProgramLexer& Lexer() { return *sources_[current_].lexer; }
+    ProgramLexer& Lexer() { return *lexer_; }
     // The line of the program itself that a move or problem is shown on: in a subroutine's
     // file, the line that called into it.
     std::size_t ShownLine(std::size_t line) const { return current_ == 0 ? line : fileCallLine_; }
     void Report(std::size_t line, LineProblem problem) {
+        // Once for each line, however often a loop comes by it.
+        if (!reported_.insert({current_, line}).second) return;
         if (current_ != 0) {
-            problem.message =
-                sources_[current_].name + " 第 " + std::to_string(line) + " 行：" + problem.message;
+            problem.message = EchoWord(sources_[current_].name) + " 第 " + std::to_string(line) +
+                              " 行：" + problem.message;
         }
         path_.problems.push_back({ShownLine(line), problem.kind, std::move(problem.message)});
     }
@@ -215,6 +217,7 @@ class Runner {
     void Go(std::size_t source, Place place) {
         Lexer().Skip(false);
         current_ = source;
+        lexer_ = sources_[source].lexer.get();
         Lexer().Skip(false);
         Lexer().Resume(place);
     }
@@ -236,8 +239,9 @@ class Runner {
     Interpreter machine_;
     ParameterStore store_;
     ProgramParameters parameters_;
-    std::vector<Source> sources_;
+    std::deque<Source> sources_;  // which stay in place as more are added: lexers view them
     std::size_t current_ = 0;
+    ProgramLexer* lexer_ = nullptr;  // of the current source
     std::size_t fileCallLine_ = 0;
     std::vector<Frame> frames_;
     std::vector<std::pair<std::string, std::pair<std::size_t, Place>>> subs_;
@@ -245,8 +249,11 @@ class Runner {
     std::string skipLabel_;
     std::uint32_t skipWords_ = 0;
     bool skipAfter_ = false;
-    std::size_t lineBudget_;
+    // Loops and calls run lines over and over: the lines run, and the moves made, may each
+    // come to the moves' budget of canned cycles, which a program read once never reaches.
+    std::size_t budget_;
     std::size_t callDepth_ = 0;
+    std::set<std::pair<std::size_t, std::size_t>> reported_;  // source and line
 };
 
 Frame* Runner::Innermost(const std::string& label) {
@@ -573,8 +580,19 @@ Toolpath Runner::Run() {
         }
         if (ended) break;  // the controller reads no further
         const LexedLine& line = Lexer().Line();
-        if (++linesRun > lineBudget_) {
-            Report(line.number, {ProblemKind::Unsupported, "循环执行的行太多，可能是死循环"});
+        if (++linesRun > budget_ || path_.moves.size() > budget_) {
+            // Shown on the loop that goes round, where there is one here.
+            std::size_t at = line.number;
+            for (auto frame = frames_.rbegin(); frame != frames_.rend(); ++frame) {
+                if (frame->kind == Frame::Kind::Call || frame->kind == Frame::Kind::Subprogram) {
+                    break;
+                }
+                if (frame->kind != Frame::Kind::If && frame->source == current_) {
+                    at = frame->place.number - (frame->kind == Frame::Kind::While ? 0 : 1);
+                    break;
+                }
+            }
+            Report(at, {ProblemKind::Unsupported, "循环执行的行太多，可能是死循环"});
             ended = true;
             break;
         }

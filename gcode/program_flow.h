@@ -6,9 +6,10 @@
 // comes from the file "<name>.ngc" that `files` gives, as the controller finds it in the
 // program's folder (or, on the controller, its subroutine path).
 //
-// Bounded: the lines run, over and over in loops and calls, are counted against a budget that
-// grows with the program's length, as canned cycles' moves are; a call deeper than the
-// controller's limit, or a loop that never ends, stops the reading with a problem on its line.
+// Bounded: the lines run, over and over in loops and calls, and the moves they make are counted
+// against the budget that canned cycles' moves have, which grows with the program's length; a
+// loop that would run past it stops the reading with a problem on its line, and a call deeper
+// than 200 is refused on its line.
 //
 //   RunProgram("o1 sub\nG0 X#1\no1 endsub\no1 repeat [2]\no1 call [5]\no1 endrepeat\nM2", ...)
 //     -> two rapids to X5, both on line 2, no problems

@@ -115,6 +115,10 @@ bool FanucMacro(const char* start, const char* end) {
 
 std::string EchoWord(std::string_view text) {
     std::string word = Compacted(text);
+    // Only printable ASCII, so that a message stays valid UTF-8 whatever the bytes.
+    for (char& c : word) {
+        if (static_cast<unsigned char>(c) < 0x21 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+    }
     if (word.size() <= kMaxEchoedWord) return word;
     return word.substr(0, kMaxEchoedWord) + "…";
 }

@@ -93,7 +93,7 @@ struct LexedLine {
 };
 
 // Words are echoed in messages up to this many characters, so a message stays short however
-// long the word.
+// long the word, and with "?" for each byte that is not printable ASCII.
 std::string EchoWord(std::string_view text);
 
 // Walks a program line by line over its significant characters, as a controller reads them:

@@ -456,6 +456,34 @@ TEST(MeasureToolpath, ArcReferenceProgram) {
     EXPECT_NEAR(figures.machiningMinutes, feed / 200, 1e-12);
 }
 
+// Loops and calls that never end stop with a problem on the line where they go round, within
+// the budget canned cycles have, however they are written; the moves made before stay.
+TEST(ReadToolpath, RunawayLoopsAndRecursionEndWithAProblem) {
+    struct Case {
+        const char* program;
+        std::size_t line;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"o1 while [1]\no1 endwhile\nM2\n", 1, "循环执行的行太多，可能是死循环"},
+        {"o1 do\nG0 X1\nG0 X2\no1 while [1]\nM2\n", 1, "循环执行的行太多，可能是死循环"},
+        {"#1=1\no1 repeat [#1]\n#1=[#1+1]\no1 endrepeat\no2 while [#1 GT 0]\n"
+         "o2 continue\no2 endwhile\nM2\n",
+         5, "循环执行的行太多，可能是死循环"},
+        {"o1 repeat [1000000000]\nG0 X1\no1 endrepeat\nM2\n", 1, "循环执行的行太多，可能是死循环"},
+        {"o1 sub\nG0 X1\no1 call\no1 endsub\no1 call\nM2\n", 3, "子程序调用太深，可能是无穷递归"},
+        {"M98 P1\nM2\nO1\nM98 P1\nM99\n", 4, "子程序调用太深，可能是无穷递归"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        const Toolpath path = ReadToolpath(c.program);
+        ASSERT_FALSE(path.problems.empty());
+        EXPECT_EQ(path.problems[0].line, c.line);
+        EXPECT_EQ(path.problems[0].message, c.problem);
+        EXPECT_LE(path.moves.size(), 1'000'100u);
+    }
+}
+
 TEST(MeasureToolpath, ArcsCountByTheirTrueExtentAndRatesApplyPerMove) {
     // A clockwise half circle over the top, then a counter-clockwise one under the axis; the
     // second runs at twice the rate.
