@@ -300,9 +300,9 @@ class Reader {
             }
             if (!found && values_.IsPredefined(name)) {
                 return LineProblem{ProblemKind::Unsupported,
-                                   "不支持：参数 #<" + EchoWord(Lower(name)) + ">"};
+                                   "不支持：参数 #<" + Lower(EchoWord(name)) + ">"};
             }
-            if (!found) return Bad("参数 #<" + EchoWord(Lower(name)) + "> 没有赋值");
+            if (!found) return Bad("参数 #<" + Lower(EchoWord(name)) + "> 没有赋值");
             value = *found;
             return std::nullopt;
         }
@@ -513,7 +513,7 @@ std::optional<LineProblem> ReadAssignment(ProgramCursor& cursor, const Parameter
     if (!cursor.AtLineEnd() && cursor.Peek() == '<') {
         if (auto problem = reader.Name(assignment.name)) return problem;
         if (values.IsPredefined(assignment.name)) {
-            return Bad("参数 #<" + EchoWord(Reader::Lower(assignment.name)) + "> 只能读");
+            return Bad("参数 #<" + Reader::Lower(EchoWord(assignment.name)) + "> 只能读");
         }
     } else {
         if (auto problem = reader.Integer(assignment.number)) return problem;

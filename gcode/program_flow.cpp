@@ -160,7 +160,7 @@ std::string Lower(std::string text) {
 std::string Label(const std::string& label) {
     return std::all_of(label.begin(), label.end(), [](char c) { return c >= '0' && c <= '9'; })
                ? "o" + label
-               : "o<" + EchoWord(Lower(label)) + ">";
+               : "o<" + Lower(EchoWord(label)) + ">";
 }
 
 // The word of an M98 or M99 on a line, if there is one.
@@ -201,8 +201,8 @@ class Runner {
         // Once for each line, however often a loop comes by it.
         if (!reported_.insert({current_, line}).second) return;
         if (current_ != 0) {
-            problem.message = EchoWord(sources_[current_].name) + " 第 " + std::to_string(line) +
-                              " 行：" + problem.message;
+            problem.message = Lower(EchoWord(sources_[current_].name)) + " 第 " +
+                              std::to_string(line) + " 行：" + problem.message;
         }
         path_.problems.push_back({ShownLine(line), problem.kind, std::move(problem.message)});
     }
