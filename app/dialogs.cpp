@@ -15,7 +15,7 @@
 
 namespace app {
 
-void ShowMessage(const gcode::Text& message) {
+void ShowMessage(const gcode::CodePageText& message) {
     QMessageBox box;  // no owner: modal for the whole application
     box.setFont(KaiFont());
     box.setWindowTitle(FromUtf8(form::kMessageCaption));
@@ -27,6 +27,24 @@ void ShowMessage(const gcode::Text& message) {
     box.setEscapeButton(QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+}
+
+bool Confirm(const gcode::CodePageText& question) {
+    QMessageBox box;  // no owner: modal for the whole application
+    box.setFont(KaiFont());
+    box.setWindowTitle(FromUtf8(form::kMessageCaption));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(ToQString(question));
+    box.setIcon(QMessageBox::NoIcon);
+    QPushButton* proceed = box.addButton(FromUtf8(form::kContinueCaption), QMessageBox::AcceptRole);
+    proceed->setObjectName(QStringLiteral("继续"));
+    QPushButton* cancel = box.addButton(FromUtf8(form::kCancelCaption), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("取消"));
+    box.setDefaultButton(cancel);  // Enter keeps what is there
+    box.setEscapeButton(cancel);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    return box.clickedButton() == proceed;
 }
 
 namespace {
@@ -81,7 +99,8 @@ class TextInputDialog : public QDialog {
 
 }  // namespace
 
-bool AskText(const gcode::Text& title, const gcode::Text& initial, gcode::Text& target) {
+bool AskText(const gcode::CodePageText& title, const gcode::CodePageText& initial,
+             gcode::CodePageText& target) {
     const QString caption =
         gcode::CompareText(title, "") == 0 ? FromUtf8(form::kUntitledQuestion) : ToQString(title);
     TextInputDialog dialog(caption, ToQString(initial));

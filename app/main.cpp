@@ -1,10 +1,13 @@
 // Start-up: the executable's folder becomes the current directory (a file whose desktop
 // folder cannot be found is saved there), then the state, the hidden window with its first
-// roles and focus, the window shown centred, and the event loop until it is closed.
+// roles and focus, the window shown centred, the file named on the command line opened into
+// it, and the event loop until it is closed.
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 
 #include "app/main_window.h"
@@ -22,11 +25,17 @@ namespace {
 int main(int argc, char** argv) {
     std::set_new_handler(OutOfMemory);
     try {
-        QApplication application(argc, argv);
+        QApplication application(argc, argv);  // takes Qt's own options out of argv
+        // A relative name means the folder the program was started in.
+        const std::filesystem::path file =
+            argc > 1 ? std::filesystem::absolute(argv[1]) : std::filesystem::path();
         QDir::setCurrent(QCoreApplication::applicationDirPath());
         app::ProgramState state;
         app::MainWindow window(state);
         window.ShowCentred();
+        // Opened once the window is on the screen, so that a message has it to stand over.
+        if (!file.empty())
+            QTimer::singleShot(0, &window, [&window, &file] { window.OpenFile(file); });
         return application.exec();
     } catch (const std::bad_alloc&) {  // Qt's containers report a failed allocation this way
         OutOfMemory();

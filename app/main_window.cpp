@@ -1,14 +1,20 @@
 #include "app/main_window.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStandardPaths>
+#include <QTimer>
 #include <algorithm>
 #include <cstddef>
 #include <optional>
@@ -21,6 +27,8 @@
 #include "app/text_codec.h"
 #include "app/toolpath_preview.h"
 #include "app/window_title.h"
+#include "form/dialog_texts.h"
+#include "opening/program_file.h"
 
 namespace app {
 
@@ -79,6 +87,25 @@ QWidget* MakeControl(const form::ControlSpec& row, QWidget* window) {
     return control;
 }
 
+// The file dialog's filters: the program files first, then every file.
+QString OpenFilters() {
+    QStringList patterns;
+    for (const std::string_view ending : opening::kProgramFileEndings) {
+        patterns << QStringLiteral("*.") + FromUtf8(ending);
+    }
+    return FromUtf8(form::kProgramFilesFilter) + QStringLiteral(" (") + patterns.join(u' ') +
+           QStringLiteral(");;") + FromUtf8(form::kAllFilesFilter) + QStringLiteral(" (*)");
+}
+
+// The first local file a drag carries; none for text or remote places.
+std::optional<QString> DraggedFile(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls()) return std::nullopt;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) return url.toLocalFile();
+    }
+    return std::nullopt;
+}
+
 // The form's name for a key the window sees first; none for every other key.
 std::optional<form::Key> WindowKey(int key) {
     switch (key) {
@@ -119,8 +146,15 @@ MainWindow::MainWindow(ProgramState& state)
     connect(static_cast<QPushButton*>(Widget(form::Control::SaveButton)), &QPushButton::clicked,
             this, [this] { form_.Save(); });
 
-    AddToolpathPreview(*this, *static_cast<QPlainTextEdit*>(Widget(form::Control::ProgramBox)),
-                       *static_cast<const QLineEdit*>(Widget(form::Control::ToolDiameterBox)));
+    auto* programBox = static_cast<QPlainTextEdit*>(Widget(form::Control::ProgramBox));
+    AddToolpathPreview(*this, *programBox,
+                       *static_cast<const QLineEdit*>(Widget(form::Control::ToolDiameterBox)),
+                       form_);
+    connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this,
+            &MainWindow::ChooseFile);
+    // A file dropped anywhere opens; on the G-code box too, where text still drops as text.
+    setAcceptDrops(true);
+    programBox->viewport()->installEventFilter(this);
     form_.Start();
 }
 
@@ -130,22 +164,54 @@ void MainWindow::ShowCentred() {
     show();
 }
 
-gcode::Text MainWindow::ProgramText() const {
+gcode::CodePageText MainWindow::ProgramText() const {
     return ReadBox(form::Control::ProgramBox);
+}
+
+bool MainWindow::OpenFile(const std::filesystem::path& path) {
+    return form_.Open(path);
+}
+
+void MainWindow::ChooseFile() {
+    const std::filesystem::path& last = form_.OpenFile();
+    const QString chosen = QFileDialog::getOpenFileName(
+        this, FromUtf8(form::kOpenCaption), last.empty() ? QString() : FromPath(last.parent_path()),
+        OpenFilters());
+    if (!chosen.isEmpty()) OpenFile(ToPath(chosen));
+}
+
+bool MainWindow::TakeFileDrag(QEvent* event) {
+    auto* drag = static_cast<QDropEvent*>(event);  // entering and moving drags are drops too
+    const std::optional<QString> file = DraggedFile(drag->mimeData());
+    if (!file) return false;
+    drag->acceptProposedAction();
+    if (event->type() == QEvent::Drop) {
+        // Opened once the drop has ended: a question or a message must not hold the drag.
+        QTimer::singleShot(0, this, [this, path = ToPath(*file)] { OpenFile(path); });
+    }
+    return true;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    TakeFileDrag(event);
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    TakeFileDrag(event);
 }
 
 QWidget* MainWindow::Widget(form::Control control) const {
     return controls_[static_cast<std::size_t>(control)];
 }
 
-gcode::Text MainWindow::ReadBox(form::Control box) const {
+gcode::CodePageText MainWindow::ReadBox(form::Control box) const {
     if (const auto* program = qobject_cast<const QPlainTextEdit*>(Widget(box))) {
         return FromBoxText(program->document()->toRawText());
     }
     return ToText(static_cast<const QLineEdit*>(Widget(box))->text());
 }
 
-void MainWindow::ReplaceBox(form::Control box, const gcode::Text& text) {
+void MainWindow::ReplaceBox(form::Control box, const gcode::CodePageText& text) {
     if (auto* program = qobject_cast<QPlainTextEdit*>(Widget(box))) {
         program->setPlainText(ToBoxText(text));
         program->moveCursor(QTextCursor::Start);
@@ -178,8 +244,13 @@ void MainWindow::ShowMessage(const form::Message& message) {
     app::ShowMessage(ToText(FromUtf8(message.text) + FromPath(message.file)));
 }
 
-bool MainWindow::AskText(std::string_view title, std::string_view initial, gcode::Text& target) {
+bool MainWindow::AskText(std::string_view title, std::string_view initial,
+                         gcode::CodePageText& target) {
     return app::AskText(ToText(FromUtf8(title)), ToText(FromUtf8(initial)), target);
+}
+
+bool MainWindow::Confirm(std::string_view question) {
+    return app::Confirm(ToText(FromUtf8(question)));
 }
 
 std::filesystem::path MainWindow::DesktopFolder() const {
@@ -187,7 +258,7 @@ std::filesystem::path MainWindow::DesktopFolder() const {
     return desktop.isEmpty() ? std::filesystem::path() : ToPath(desktop);
 }
 
-std::filesystem::path MainWindow::FileSystemName(const gcode::Text& name) const {
+std::filesystem::path MainWindow::FileSystemName(const gcode::CodePageText& name) const {
     return ToPath(ToQString(name));
 }
 
@@ -196,7 +267,11 @@ void MainWindow::Close() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
+    const QEvent::Type type = event->type();
+    if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
+        return TakeFileDrag(event);
+    }
+    if (type != QEvent::KeyPress) return false;
     const auto* press = static_cast<QKeyEvent*>(event);
     const std::optional<form::Key> key = WindowKey(press->key());
     const auto focused = std::find(controls_.begin(), controls_.end(), watched);

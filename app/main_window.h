@@ -1,5 +1,5 @@
 // The program's one window on Qt: the form's controls built from form::kControls, and the
-// form::View through which form::Form reads and changes them, so that the keys, the default
+// form::Window through which form::Form reads and changes them, so that the keys, the default
 // button and the generate and save roads are the form's and this class is only the glue.
 //
 // It takes the program-wide state, keeps it by reference (the state must outlive the window)
@@ -13,13 +13,13 @@
 #include <array>
 
 #include "form/form.h"
-#include "gcode/text.h"
+#include "gcode/text/text.h"
 
 namespace app {
 
 using ProgramState = form::ProgramState;
 
-class MainWindow : public QWidget, private form::View {
+class MainWindow : public QWidget, private form::Window {
     Q_OBJECT
 
   public:
@@ -31,23 +31,35 @@ class MainWindow : public QWidget, private form::View {
     void ShowCentred();
 
     // The G-code box's text with CR LF line ends.
-    gcode::Text ProgramText() const;
+    gcode::CodePageText ProgramText() const;
+
+    // Opens a program file into the G-code box by form::Form::Open, as Ctrl+O (through the file
+    // dialog), a file dropped on the window and the command line do; whether it was opened.
+    bool OpenFile(const std::filesystem::path& path);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     QWidget* Widget(form::Control control) const;
+    // Ctrl+O: the file dialog, in the folder of the last file opened.
+    void ChooseFile();
+    // A drag of a file onto the window or its G-code box: accepted, and on the drop opened.
+    bool TakeFileDrag(QEvent* event);
 
-    gcode::Text ReadBox(form::Control box) const override;
-    void ReplaceBox(form::Control box, const gcode::Text& text) override;
+    gcode::CodePageText ReadBox(form::Control box) const override;
+    void ReplaceBox(form::Control box, const gcode::CodePageText& text) override;
     void MoveFocus(form::Control control) override;
     void SetDefaultButton(form::Control button) override;
     void PressButton(form::Control button) override;
     void ShowMessage(const form::Message& message) override;
-    bool AskText(std::string_view title, std::string_view initial, gcode::Text& target) override;
+    bool AskText(std::string_view title, std::string_view initial,
+                 gcode::CodePageText& target) override;
+    bool Confirm(std::string_view question) override;
     std::filesystem::path DesktopFolder() const override;
-    std::filesystem::path FileSystemName(const gcode::Text& name) const override;
+    std::filesystem::path FileSystemName(const gcode::CodePageText& name) const override;
     void Close() override;
 
     // The nine controls the form addresses, by form::Control.

@@ -15,10 +15,10 @@ QString ToQString(std::string_view text) {
     return decoder.decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-gcode::Text ToText(QStringView text) {
+gcode::CodePageText ToText(QStringView text) {
     QStringEncoder encoder(kEncoding);
     const QByteArray bytes = encoder.encode(text);
-    return gcode::Text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return gcode::CodePageText(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 QString FromUtf8(std::string_view words) {
@@ -37,7 +37,7 @@ QString ToBoxText(std::string_view text) {
     return box;
 }
 
-gcode::Text FromBoxText(QStringView boxText) {
+gcode::CodePageText FromBoxText(QStringView boxText) {
     // Each line break becomes CR LF.
     QString lines;
     lines.reserve(boxText.size() + std::count_if(boxText.begin(), boxText.end(), IsLineBreak));

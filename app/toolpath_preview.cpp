@@ -1,6 +1,7 @@
 #include "app/toolpath_preview.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QTextBlock>
 #include <QVBoxLayout>
 #include <memory>
 #include <optional>
@@ -19,7 +21,7 @@
 #include "app/screen_centring.h"
 #include "app/text_codec.h"
 #include "app/toolpath_views.h"
-#include "gcode/contour_generator.h"
+#include "gcode/contour/contour_generator.h"
 #include "scene/panel_texts.h"
 #include "scene/preview_placement.h"
 #include "scene/toolpath_scene.h"
@@ -32,6 +34,10 @@ namespace {
 constexpr int kReadingDelayMs = 150;
 // A list this long is already more than anyone reads; the rest is counted.
 constexpr int kMaxListedProblems = 1000;
+// How often the words of a reading under way are brought up to date.
+constexpr int kProgressIntervalMs = 100;
+// A click this close to a move, in pixels, points at it.
+constexpr double kClickReach = 5;
 // The problem list grows with its lines up to this many, then scrolls.
 constexpr int kMaxProblemRows = 8;
 // Room for a drawing worth reading above the side view and the panel; the screen may leave less.
@@ -45,17 +51,6 @@ std::optional<double> ToolDiameter(const QLineEdit& box) {
     const auto diameter = static_cast<double>(gcode::WholeMillimetres(ToText(box.text())));
     if (diameter <= 0) return std::nullopt;
     return diameter;
-}
-
-// Where a line of the box's text begins, counting line breaks as the program text has them.
-int PositionOfLine(const QString& boxText, std::size_t line) {
-    std::size_t current = 1;
-    for (qsizetype i = 0; i < boxText.size() && current < line; ++i) {
-        if (IsLineBreak(boxText[i])) {
-            if (++current == line) return static_cast<int>(i + 1);
-        }
-    }
-    return current == line ? 0 : static_cast<int>(boxText.size());
 }
 
 // The part of the screen the window's line edits and buttons take: what the preview leaves
@@ -81,10 +76,13 @@ scene::ScreenSize ScreenSizeOf(const QSize& size) {
 }  // namespace
 
 ToolpathPreview::ToolpathPreview(QPlainTextEdit& programBox, const QLineEdit& toolDiameterBox,
-                                 QWidget& owner)
-    : QWidget(&owner, Qt::Window), programBox_(programBox), toolDiameterBox_(toolDiameterBox) {
+                                 const form::Form& form, QWidget& owner)
+    : QWidget(&owner, Qt::Window),
+      programBox_(programBox),
+      toolDiameterBox_(toolDiameterBox),
+      form_(form) {
     setObjectName(QStringLiteral("刀路预览"));
-    setWindowTitle(QStringLiteral("刀路预览"));
+    setWindowTitle(QString::fromStdString(scene::PreviewTitle("")));
     setWindowIcon(ProgramIcon());
     QFont font = KaiFont();
     font.setPixelSize(scene::kTextPixelHeight);
@@ -107,6 +105,10 @@ ToolpathPreview::ToolpathPreview(QPlainTextEdit& programBox, const QLineEdit& to
         column->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         figureColumns->addWidget(column, 1);
     }
+    moveLine_ = new QLabel;
+    moveLine_->setObjectName(QStringLiteral("这一段"));
+    moveLine_->setTextFormat(Qt::PlainText);
+    moveLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     problemsLine_ = new QLabel;
     problemsLine_->setObjectName(QStringLiteral("问题标题"));
     problems_ = new QListWidget;
@@ -119,6 +121,7 @@ ToolpathPreview::ToolpathPreview(QPlainTextEdit& programBox, const QLineEdit& to
     layout->setSpacing(4);
     layout->addWidget(topView_, 1);
     layout->addWidget(sideView_);
+    layout->addWidget(moveLine_);
     layout->addWidget(legend_);
     layout->addWidget(figures_);
     layout->addWidget(problemsLine_);
@@ -127,6 +130,24 @@ ToolpathPreview::ToolpathPreview(QPlainTextEdit& programBox, const QLineEdit& to
     readingDelay_.setSingleShot(true);
     readingDelay_.setInterval(kReadingDelayMs);
     connect(&readingDelay_, &QTimer::timeout, this, &ToolpathPreview::Redraw);
+    progressTimer_.setInterval(kProgressIntervalMs);
+    connect(&progressTimer_, &QTimer::timeout, this, &ToolpathPreview::ShowProgress);
+    reader_ = std::make_unique<scene::BackgroundReader>([this](scene::SharedReading reading) {
+        // Queued to the window's thread; dropped there if the preview is gone.
+        QMetaObject::invokeMethod(
+            this, [this, reading = std::move(reading)] { Show(reading); }, Qt::QueuedConnection);
+    });
+    connect(topView_, &ToolpathTopView::Clicked, this, &ToolpathPreview::ClickAt);
+    connect(&programBox_, &QPlainTextEdit::cursorPositionChanged, this,
+            &ToolpathPreview::FollowCaret);
+    const std::pair<Qt::Key, scene::Step> steps[] = {{Qt::Key_Left, scene::Step::Previous},
+                                                     {Qt::Key_Right, scene::Step::Next},
+                                                     {Qt::Key_Home, scene::Step::First},
+                                                     {Qt::Key_End, scene::Step::Last}};
+    for (const auto& [key, step] : steps) {
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this,
+                [this, step] { Step(step); });
+    }
     const auto scheduleReading = [this] {
         if (isVisible()) readingDelay_.start();  // a restart: one reading after the last change
     };
@@ -181,19 +202,42 @@ bool ToolpathPreview::eventFilter(QObject* watched, QEvent* event) {
 
 void ToolpathPreview::Redraw() {
     readingDelay_.stop();
-    const gcode::Text program = FromBoxText(programBox_.document()->toRawText());
-    if (program.empty()) {
+    const QString fileName =
+        QFile::decodeName(QByteArray::fromStdString(form_.OpenFile().filename().native()));
+    setWindowTitle(QString::fromStdString(scene::PreviewTitle(fileName.toStdString())));
+    // The copy is cheap; the conversion, a pass over the whole text, runs on the reading thread.
+    reader_->Read([text = programBox_.document()->toRawText()] { return FromBoxText(text); },
+                  ToolDiameter(toolDiameterBox_));
+    ShowProgress();
+    progressTimer_.start();
+}
+
+void ToolpathPreview::ShowProgress() {
+    const std::optional<scene::ReadingProgress> progress = reader_->Progress();
+    if (!progress) {
+        progressTimer_.stop();
+        return;
+    }
+    problemsLine_->setText(QString::fromStdString(scene::ReadingProgressText(*progress)));
+}
+
+void ToolpathPreview::Show(scene::SharedReading reading) {
+    progressTimer_.stop();
+    reading_ = std::move(reading);
+    move_.reset();
+    if (reading_->empty) {
         topView_->setScene(nullptr, std::string(scene::kEmptyProgramHint));
         sideView_->setScene(nullptr);
         legend_->setScene(nullptr);
         ShowFigures({});
         ListProblems({});
+        FollowCaret();
         return;
     }
-    const gcode::Toolpath toolpath = gcode::ReadToolpath(program);
-    const auto scene = std::make_shared<const scene::ToolpathScene>(
-        scene::BuildToolpathScene(toolpath.moves, ToolDiameter(toolDiameterBox_)));
-    topView_->setScene(scene, std::string(toolpath.moves.empty() ? scene::kNoMovesHint : ""));
+    // The views share the scene, which lives as long as the reading that holds it.
+    const SharedScene scene(reading_, &reading_->scene);
+    const bool noMoves = reading_->toolpath.moves.empty();
+    topView_->setScene(scene, std::string(noMoves ? scene::kNoMovesHint : ""));
     sideView_->setScene(scene);
     legend_->setScene(scene);
     QStringList lines;
@@ -201,7 +245,8 @@ void ToolpathPreview::Redraw() {
         lines << QString::fromStdString(line);
     }
     ShowFigures(lines);
-    ListProblems(toolpath.problems);
+    ListProblems(reading_->toolpath.problems);
+    FollowCaret();
 }
 
 void ToolpathPreview::ShowFigures(const QStringList& lines) {
@@ -234,18 +279,85 @@ void ToolpathPreview::ListProblems(std::span<const gcode::Problem> problems) {
 }
 
 void ToolpathPreview::GoToLine(std::size_t line) {
+    const QTextBlock block = programBox_.document()->findBlockByNumber(static_cast<int>(line) - 1);
     QTextCursor cursor(programBox_.document());
-    cursor.setPosition(PositionOfLine(programBox_.document()->toRawText(), line));
+    cursor.setPosition(block.isValid() ? block.position() : 0);
     programBox_.setTextCursor(cursor);
     programBox_.window()->activateWindow();
     programBox_.setFocus(Qt::OtherFocusReason);
 }
 
+void ToolpathPreview::SelectLine(std::size_t line) {
+    const QTextBlock block = programBox_.document()->findBlockByNumber(static_cast<int>(line) - 1);
+    if (!block.isValid()) return;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    programBox_.setTextCursor(cursor);
+    programBox_.ensureCursorVisible();
+    programBox_.window()->activateWindow();
+    programBox_.setFocus(Qt::OtherFocusReason);
+}
+
+void ToolpathPreview::ClickAt(scene::Vec pixel) {
+    if (!reading_) return;
+    const scene::ViewTransform view = topView_->Transform();
+    const std::optional<std::size_t> move = reading_->index.MoveNear(
+        reading_->toolpath.moves, view.ToMillimetres(pixel), kClickReach / view.scale);
+    if (!move) return;
+    move_ = move;
+    SelectLine(reading_->toolpath.moves[*move].line);
+    ShowMove(reading_->toolpath.moves[*move].line);
+}
+
+void ToolpathPreview::Step(scene::Step step) {
+    if (!reading_) return;
+    const std::vector<gcode::Move>& moves = reading_->toolpath.moves;
+    move_ = scene::Stepped(move_, step, moves.size());
+    if (!move_) return;
+    const std::size_t line = moves[*move_].line;
+    const QTextBlock block = programBox_.document()->findBlockByNumber(static_cast<int>(line) - 1);
+    if (block.isValid()) {
+        programBox_.setTextCursor(QTextCursor(block));
+        programBox_.ensureCursorVisible();
+    }
+    ShowMove(line);
+}
+
+void ToolpathPreview::FollowCaret() {
+    const auto line = static_cast<std::size_t>(programBox_.textCursor().blockNumber() + 1);
+    if (reading_ && move_ && reading_->toolpath.moves[*move_].line != line) move_.reset();
+    if (reading_ && !move_) {
+        const std::span<const std::uint32_t> ofLine = reading_->index.MovesOfLine(line);
+        if (!ofLine.empty()) move_ = ofLine.back();
+    }
+    ShowMove(line);
+}
+
+void ToolpathPreview::ShowMove(std::size_t line) {
+    if (!reading_ || !move_) {
+        topView_->setHighlight({});
+        moveLine_->setText(QString::fromStdString(std::string(scene::kMoveHint)));
+        return;
+    }
+    // The line's moves up to the one stepped to, the tool at its end.
+    const std::vector<gcode::Move>& moves = reading_->toolpath.moves;
+    std::vector<gcode::Move> highlight;
+    for (const std::uint32_t i : reading_->index.MovesOfLine(line)) {
+        if (i > *move_) break;
+        highlight.push_back(moves[i]);
+    }
+    topView_->setHighlight(std::move(highlight));
+    moveLine_->setText(QString::fromStdString(
+        scene::DescribeMove(moves[*move_], gcode::ModesOfMove(reading_->toolpath, *move_))));
+}
+
 void AddToolpathPreview(QWidget& window, QPlainTextEdit& programBox,
-                        const QLineEdit& toolDiameterBox) {
-    const auto toggle = [&window, &programBox, &toolDiameterBox] {
+                        const QLineEdit& toolDiameterBox, const form::Form& form) {
+    const auto toggle = [&window, &programBox, &toolDiameterBox, &form] {
         auto* preview = window.findChild<ToolpathPreview*>(QString(), Qt::FindDirectChildrenOnly);
-        if (preview == nullptr) preview = new ToolpathPreview(programBox, toolDiameterBox, window);
+        if (preview == nullptr) {
+            preview = new ToolpathPreview(programBox, toolDiameterBox, form, window);
+        }
         preview->Toggle();
     };
     QObject::connect(new QShortcut(QKeySequence(Qt::Key_F5), &window), &QShortcut::activated,

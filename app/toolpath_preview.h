@@ -12,9 +12,17 @@
 // click on a problem puts the G-code box's caret at the start of that line and gives the box
 // the focus.
 //
+// Picture and text point at each other: a click on the path (within 5 pixels of a move)
+// selects the line that made the move in the G-code box, scrolls it into sight and gives the
+// box the focus; the caret's line is drawn highlighted in the top view with the tool at the
+// end of its move; ←, →, Home and End step to the previous, next, first and last move and
+// take the caret with them; the line under the pictures says the move (scene::DescribeMove).
+//
 // It follows the box: every change of the G-code box or of the tool diameter box re-reads the
-// program once typing pauses, while the preview is shown. It never changes the main window's
-// text, its button roles or its keys.
+// program once typing pauses, while the preview is shown. The reading runs on a thread of its
+// own (scene::BackgroundReader), the newest text winning; meanwhile the last picture stays and
+// the line above the problems says how far the reading has come. It never changes the main
+// window's text, its button roles or its keys.
 //
 // For the 100 × 60 rectangle in two passes of 0.5 mm with a 6 mm tool at F200 the figures read
 //   下刀次数：2        Y 范围：0 至 66 mm     快移长度：21 mm
@@ -26,9 +34,15 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <span>
 
-#include "gcode/toolpath.h"
+#include "form/form.h"
+#include "gcode/reader/toolpath.h"
+#include "scene/background_reader.h"
+#include "scene/geometry.h"
+#include "scene/move_index.h"
 
 class QLabel;
 class QLineEdit;
@@ -47,7 +61,9 @@ class ToolpathPreview : public QWidget {
 
   public:
     // A window owned by `owner`, which it closes with; hidden until shown.
-    ToolpathPreview(QPlainTextEdit& programBox, const QLineEdit& toolDiameterBox, QWidget& owner);
+    // Its title names the form's open file.
+    ToolpathPreview(QPlainTextEdit& programBox, const QLineEdit& toolDiameterBox,
+                    const form::Form& form, QWidget& owner);
 
     // Closes the preview when it is the active window; otherwise shows it (read afresh when it
     // was hidden), restored if minimised, in front and active.
@@ -58,21 +74,39 @@ class ToolpathPreview : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Hands the box's text to the reader.
     void Redraw();
+    void Show(scene::SharedReading reading);
+    void ShowProgress();
     void ShowFigures(const QStringList& lines);
     void ListProblems(std::span<const gcode::Problem> problems);
+    // The caret at the start of the line, the box focused: for a problem.
     void GoToLine(std::size_t line);
+    // The line selected and scrolled into sight, the box focused: for a click on the path.
+    void SelectLine(std::size_t line);
+    void ClickAt(scene::Vec pixel);
+    void Step(scene::Step step);
+    // The caret moved: its line's moves highlighted, the move said.
+    void FollowCaret();
+    void ShowMove(std::size_t line);
 
     QPlainTextEdit& programBox_;
     const QLineEdit& toolDiameterBox_;
+    const form::Form& form_;
     QTimer readingDelay_;
+    QTimer progressTimer_;
+    scene::SharedReading reading_;
+    std::optional<std::size_t> move_;  // stepped to or clicked; in the caret's line
     bool placed_ = false;
     ToolpathTopView* topView_ = nullptr;
     ToolpathSideView* sideView_ = nullptr;
     ColourLegend* legend_ = nullptr;
     QWidget* figures_ = nullptr;
+    QLabel* moveLine_ = nullptr;
     QLabel* problemsLine_ = nullptr;
     QListWidget* problems_ = nullptr;
+    // Last: stopped and joined before anything a posted reading reaches goes.
+    std::unique_ptr<scene::BackgroundReader> reader_;
 };
 
 // Gives `window` its preview: F5 anywhere in the window, and the entry "刀路预览(&P)" added at
@@ -81,6 +115,6 @@ class ToolpathPreview : public QWidget {
 // appears where PlacePreview puts it, clear of the window's line edits and buttons, and keeps
 // the place and size the user gives it after.
 void AddToolpathPreview(QWidget& window, QPlainTextEdit& programBox,
-                        const QLineEdit& toolDiameterBox);
+                        const QLineEdit& toolDiameterBox, const form::Form& form);
 
 }  // namespace app

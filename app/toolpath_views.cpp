@@ -54,7 +54,14 @@ scene::ViewTransform ToolpathTopView::Transform() const {
 
 scene::Picture ToolpathTopView::CurrentPicture() const {
     if (!scene_ || !scene_->bounds) return scene::HintPicture(ViewSize(), hint_);
-    return scene::TopViewPicture(*scene_, ViewSize(), Transform(), cursor_);
+    scene::Picture picture = scene::TopViewPicture(*scene_, ViewSize(), Transform(), cursor_);
+    scene::AddHighlight(picture, highlight_, scene_->toolDiameter, Transform());
+    return picture;
+}
+
+void ToolpathTopView::setHighlight(std::vector<gcode::Move> moves) {
+    highlight_ = std::move(moves);
+    update();
 }
 
 void ToolpathTopView::paintEvent(QPaintEvent*) {
@@ -73,14 +80,18 @@ void ToolpathTopView::wheelEvent(QWheelEvent* event) {
 void ToolpathTopView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     dragFrom_ = ToVec(event->position());
+    dragged_ = false;
     setCursor(Qt::ClosedHandCursor);
 }
 
 void ToolpathTopView::mouseMoveEvent(QMouseEvent* event) {
     const scene::Vec at = ToVec(event->position());
-    if (dragFrom_) {
+    // A hand's tremor during a click is no drag.
+    constexpr double kLeastDrag = 3;
+    if (dragFrom_ && (dragged_ || scene::Length(at - *dragFrom_) >= kLeastDrag)) {
         state_ = scene::PannedBy(state_, at - *dragFrom_);
         dragFrom_ = at;
+        dragged_ = true;
     }
     cursor_ = at;
     update();
@@ -88,8 +99,10 @@ void ToolpathTopView::mouseMoveEvent(QMouseEvent* event) {
 
 void ToolpathTopView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
+    const bool click = dragFrom_ && !dragged_;
     dragFrom_.reset();
     unsetCursor();
+    if (click) emit Clicked(ToVec(event->position()));
 }
 
 void ToolpathTopView::mouseDoubleClickEvent(QMouseEvent* event) {

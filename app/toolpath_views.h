@@ -4,19 +4,21 @@
 // scene it shares with the others.
 //
 // The top view starts fitted (scene::FitTransform); the wheel zooms about the cursor, a drag
-// with the left button pans, a double-click fits again, and the cursor's X and Y in mm show in
-// its top-left corner while it is over the view. A new scene keeps the zoom and pan while its
-// bounds stay the same.
+// with the left button pans, a click (a press and release without a drag) is announced by
+// Clicked, a double-click fits again, and the cursor's X and Y in mm show in its top-left
+// corner while it is over the view. A new scene keeps the zoom and pan while its bounds stay
+// the same. The moves set by setHighlight are drawn over the rest (scene::AddHighlight).
 #pragma once
 
 #include <QWidget>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "scene/picture.h"
 #include "scene/toolpath_scene.h"
-#include "scene/view.h"
+#include "scene/view_transform.h"
 
 namespace app {
 
@@ -36,6 +38,12 @@ class ToolpathTopView : public QWidget {
     scene::ViewTransform Transform() const;
     // What a frame paints now.
     scene::Picture CurrentPicture() const;
+    // The moves to draw highlighted, the tool at the end of the last; none clears.
+    void setHighlight(std::vector<gcode::Move> moves);
+
+  signals:
+    // A click at this point of the widget, in pixels.
+    void Clicked(scene::Vec pixel);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,7 +61,9 @@ class ToolpathTopView : public QWidget {
     std::string hint_;
     scene::ViewState state_;
     std::optional<scene::Vec> dragFrom_;
+    bool dragged_ = false;
     std::optional<scene::Vec> cursor_;
+    std::vector<gcode::Move> highlight_;
 };
 
 class ToolpathSideView : public QWidget {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gcode/contour_generator.h"
+#include "gcode/contour/contour_generator.h"
 
 namespace {
 

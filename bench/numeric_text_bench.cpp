@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gcode/numeric_text.h"
+#include "gcode/text/numeric_text.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <variant>
 
 #include "app/picture_painter.h"
-#include "gcode/contour_generator.h"
-#include "gcode/toolpath.h"
+#include "gcode/contour/contour_generator.h"
+#include "gcode/reader/toolpath.h"
 #include "scene/side_view.h"
 #include "scene/top_view.h"
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "gcode/contour_generator.h"
-#include "gcode/toolpath.h"
-#include "gcode/toolpath_figures.h"
+#include "gcode/contour/contour_generator.h"
+#include "gcode/figures/toolpath_figures.h"
+#include "gcode/reader/toolpath.h"
 #include "scene/toolpath_scene.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "cli/exit_status.h"
-#include "cli/utf8_text.h"
 #include "form/controls.h"
-#include "gcode/messages.h"
+#include "form/messages.h"
+#include "opening/utf8_text.h"
 
 namespace cli {
 
@@ -19,7 +19,7 @@ namespace {
 // takes when left out.
 struct ValueOption {
     const char* name;
-    gcode::Text gcode::ContourParameters::*parameter;
+    gcode::CodePageText gcode::ContourParameters::*parameter;
     form::Control box;
 };
 
@@ -60,9 +60,9 @@ std::string ExitStatusLines() {
         {kProblemsFound, "--inspect 发现了问题"},
         {kUsageError, "用法错误（未知选项、缺少值），或打不开窗口"},
         {kInputMissing,
-         std::string(gcode::kMissingInputMessage) + "（长、宽、高、下刀或刀直径为空或没给）"},
-        {kTooManyPasses, gcode::TooManyPassesMessage()},
-        {kFileFailed, std::string(gcode::kSaveFailedMessage) + "文件（--inspect：读取失败：文件）"},
+         std::string(form::kMissingInputMessage) + "（长、宽、高、下刀或刀直径为空或没给）"},
+        {kTooManyPasses, form::TooManyPassesMessage()},
+        {kFileFailed, std::string(form::kSaveFailedMessage) + "文件（--inspect：读取失败：文件）"},
     };
     std::string lines = "退出码：\n";
     for (const auto& [status, meaning] : meanings) {
@@ -74,6 +74,9 @@ std::string ExitStatusLines() {
 }  // namespace
 
 Request ParseArguments(std::span<const std::string> arguments) {
+    if (arguments.size() == 1 && !arguments.front().starts_with('-')) {
+        return OpenRequest{arguments.front()};
+    }
     CLI::App app;
     app.set_help_flag();
     // Unknown arguments are collected and named in the hint rather than thrown.
@@ -90,6 +93,8 @@ Request ParseArguments(std::span<const std::string> arguments) {
     std::string inspectPath;
     CLI::Option* inspect = app.add_option("--inspect", inspectPath);
     for (CLI::Option* option : generateOptions) inspect->excludes(option);
+    std::vector<std::string> subroutineFolders;
+    app.add_option("--subroutine-path", subroutineFolders)->needs(inspect)->take_all();
     const CLI::Option* help = app.add_flag("--help");
     const CLI::Option* version = app.add_flag("--version");
 
@@ -111,11 +116,11 @@ Request ParseArguments(std::span<const std::string> arguments) {
     if (const std::vector<std::string> extras = app.remaining(); !extras.empty()) {
         return UsageError{"不认识的参数：" + extras.front()};
     }
-    if (inspect->count() > 0) return InspectRequest{inspectPath};
+    if (inspect->count() > 0) return InspectRequest{inspectPath, subroutineFolders};
 
     GenerateRequest request;
     for (std::size_t i = 0; i < std::size(kValueOptions); ++i) {
-        std::optional<gcode::Text> text = Utf8ToText(values[i]);
+        std::optional<gcode::CodePageText> text = opening::Utf8ToText(values[i]);
         if (!text)
             return UsageError{std::string("选项 ") + kValueOptions[i].name +
                               " 的值不是 UTF-8 文本"};
@@ -129,9 +134,10 @@ std::string HelpText() {
     return std::string(
                "用法：\n"
                "  contour-gcode                      打开窗口\n"
+               "  contour-gcode 文件                 打开窗口，G代码框里是这个文件的程序\n"
                "  contour-gcode --length 长 --width 宽 --depth 高 [--step 下刀] [--tool 刀直径]\n"
                "                [--radius 弧半径] [-o 文件]\n"
-               "  contour-gcode --inspect 文件|-\n"
+               "  contour-gcode --inspect 文件|- [--subroutine-path 文件夹]...\n"
                "  contour-gcode --help | --version\n"
                "\n"
                "生成沿矩形轮廓分层铣削的G代码（单位：毫米），与窗口保存的文件逐字节相同。\n"
@@ -156,6 +162,9 @@ std::string HelpText() {
            "                     不给则写到标准输出\n"
            "  --inspect 文件     读取G代码文件（- 为标准输入），列出下刀次数、最深Z、范围、\n"
            "                     进给与快移长度、加工时间，以及带行号的问题\n"
+           "  --subroutine-path 文件夹\n"
+           "                     o<名> call 调用的子程序文件（名.ngc）先在程序所在文件夹找，\n"
+           "                     再依次在这些文件夹找（可给多次）\n"
            "  --help             显示本帮助\n"
            "  --version          显示版本\n"
            "\n" +

@@ -1,16 +1,20 @@
-// The contour-gcode command: with no arguments it opens the window; with arguments it writes
-// a contour program, or inspects one, without a display and without loading any GUI library.
+// The contour-gcode command: with no arguments, or only a file to open, it opens the window; with
+// options it writes a contour program, or inspects one, without a display and without loading any
+// GUI library.
 #include <new>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
+#include <vector>
 
 #include "cli/arguments.h"
 #include "cli/exit_status.h"
 #include "cli/process.h"
 #include "cli/toolpath_report.h"
-#include "gcode/contour_generator.h"
-#include "gcode/messages.h"
-#include "gcode/toolpath.h"
+#include "form/messages.h"
+#include "gcode/contour/contour_generator.h"
+#include "gcode/reader/toolpath.h"
 #include "saving/whole_file.h"
 
 namespace cli {
@@ -20,23 +24,23 @@ namespace {
 int Generate(const GenerateRequest& request) {
     const gcode::GenerationOutcome outcome = gcode::GenerateContourProgram(request.parameters);
     if (std::holds_alternative<gcode::MissingInput>(outcome)) {
-        PrintErrorLine(gcode::kMissingInputMessage);
+        PrintErrorLine(form::kMissingInputMessage);
         return kInputMissing;
     }
     if (std::holds_alternative<gcode::TooManyPasses>(outcome)) {
-        PrintErrorLine(gcode::TooManyPassesMessage());
+        PrintErrorLine(form::TooManyPassesMessage());
         return kTooManyPasses;
     }
-    const gcode::Text& program = std::get<gcode::ContourProgram>(outcome).text;
+    const gcode::CodePageText& program = std::get<gcode::ContourProgram>(outcome).text;
     if (!request.outputPath) {
         if (WriteAll(stdout, program)) return kDone;
-        PrintErrorLine(std::string(gcode::kSaveFailedMessage) + "标准输出");
+        PrintErrorLine(std::string(form::kSaveFailedMessage) + "标准输出");
         return kFileFailed;
     }
     const saving::WriteResult result =
         saving::WriteWholeFile(NativePath(*request.outputPath), gcode::TextToBytes(program));
     if (result.Succeeded()) return kDone;
-    PrintErrorLine(std::string(gcode::kSaveFailedMessage) + *request.outputPath);
+    PrintErrorLine(std::string(form::kSaveFailedMessage) + *request.outputPath);
     return kFileFailed;
 }
 
@@ -49,7 +53,22 @@ int Inspect(const InspectRequest& request) {
             PrintErrorLine(readFailed);
             return kFileFailed;
         }
-        const gcode::Toolpath toolpath = gcode::ReadToolpath(*program);
+        // Subroutines' files from the program's own folder, then from the folders given.
+        std::vector<std::string> folders;
+        if (request.path != "-") {
+            const std::size_t slash = request.path.find_last_of("/\\");
+            folders.push_back(slash == std::string::npos ? "." : request.path.substr(0, slash));
+        }
+        folders.insert(folders.end(), request.subroutineFolders.begin(),
+                       request.subroutineFolders.end());
+        const auto files = [&folders](std::string_view name) -> std::optional<std::string> {
+            for (const std::string& folder : folders) {
+                if (auto text = ReadWholeFile(folder + "/" + std::string(name))) return text;
+            }
+            return std::nullopt;
+        };
+        const gcode::Toolpath toolpath =
+            gcode::ReadToolpath(*program, gcode::kControllerTools, files);
         if (!WriteAll(stdout, ToolpathReport(toolpath))) return kFileFailed;
         return toolpath.problems.empty() ? kDone : kProblemsFound;
     } catch (const std::bad_alloc&) {
@@ -77,6 +96,9 @@ int Run(const Request& request) {
 
 int main(int argc, char** argv) {
     if (argc <= 1) return cli::OpenWindow(argv);
+    const cli::Request request = cli::ParseArguments(cli::Utf8Arguments(argc, argv));
+    // The window program takes the file as it was given.
+    if (std::holds_alternative<cli::OpenRequest>(request)) return cli::OpenWindow(argv);
     cli::UseBinaryStandardStreams();
-    return cli::Run(cli::ParseArguments(cli::Utf8Arguments(argc, argv)));
+    return cli::Run(request);
 }

@@ -1,7 +1,7 @@
 #include "cli/toolpath_report.h"
 
-#include "gcode/figure_lines.h"
-#include "gcode/toolpath_figures.h"
+#include "gcode/figures/figure_lines.h"
+#include "gcode/figures/toolpath_figures.h"
 
 namespace cli {
 
@@ -9,7 +9,7 @@ std::string ToolpathReport(const gcode::Toolpath& toolpath) {
     std::string report;
     for (const gcode::FigureLine& line :
          gcode::FigureLines(gcode::MeasureToolpath(toolpath.moves))) {
-        report += line.Text() + "\n";
+        report += line.Joined() + "\n";
     }
     report += gcode::ProblemsLine(toolpath.problems.size()) + "\n";
     for (const gcode::Problem& problem : toolpath.problems) {

@@ -19,7 +19,7 @@
 
 #include <string>
 
-#include "gcode/toolpath.h"
+#include "gcode/reader/toolpath.h"
 
 namespace cli {
 

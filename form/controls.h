@@ -23,7 +23,7 @@
 namespace form {
 
 // The controls the program reads, writes, focuses or presses; in the order of the focus cycle.
-// The first six are the parameter boxes in the order of gcode::ParameterBox.
+// The first six are the parameter boxes in the order of gcode::ContourInput.
 enum class Control {
     LengthBox,
     WidthBox,

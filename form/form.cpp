@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <iterator>
+#include <string>
 #include <variant>
 
-#include "gcode/contour_generator.h"
-#include "gcode/messages.h"
+#include "form/messages.h"
+#include "gcode/contour/contour_generator.h"
+#include "opening/program_file.h"
 #include "saving/whole_file.h"
 
 namespace form {
@@ -23,31 +26,31 @@ Control Along(Control from, int step) {
 
 }  // namespace
 
-Form::Form(View& view, ProgramState& state) : view_(view), state_(state) {}
+Form::Form(Window& window, ProgramState& state) : window_(window), state_(state) {}
 
 void Form::Start() {
     UpdateDefaultButton();
-    view_.MoveFocus(Control::LengthBox);
+    window_.MoveFocus(Control::LengthBox);
 }
 
 KeyOutcome Form::HandleWindowKey(Key key, Modifiers modifiers, Control focused) {
     if (modifiers.control || modifiers.alt) return KeyOutcome::PassedOn;
     if (key == Key::Tab) {
-        view_.MoveFocus(Along(focused, modifiers.shift ? -1 : 1));
+        window_.MoveFocus(Along(focused, modifiers.shift ? -1 : 1));
         return KeyOutcome::Taken;
     }
     if (modifiers.shift) return KeyOutcome::PassedOn;
     if (key == Key::Escape) {
-        view_.Close();
+        window_.Close();
         return KeyOutcome::Taken;
     }
     if (focused == Control::ProgramBox) return KeyOutcome::PassedOn;  // Enter breaks the line
-    view_.PressButton(defaultButton_);
+    window_.PressButton(defaultButton_);
     return KeyOutcome::Taken;
 }
 
 void Form::Generate() {
-    const auto box = [this](Control control) { return view_.ReadBox(control); };
+    const auto box = [this](Control control) { return window_.ReadBox(control); };
     const gcode::GenerationOutcome outcome = gcode::GenerateContourProgram({
         box(Control::LengthBox),
         box(Control::WidthBox),
@@ -57,42 +60,73 @@ void Form::Generate() {
         box(Control::CornerRadiusBox),
     });
     if (std::holds_alternative<gcode::MissingInput>(outcome)) {
-        view_.ShowMessage({std::string(gcode::kMissingInputMessage), {}});
+        window_.ShowMessage({std::string(form::kMissingInputMessage), {}});
     } else if (std::holds_alternative<gcode::TooManyPasses>(outcome)) {
-        view_.ShowMessage({gcode::TooManyPassesMessage(), {}});
+        window_.ShowMessage({form::TooManyPassesMessage(), {}});
     } else {
-        view_.ReplaceBox(Control::ProgramBox, std::get<gcode::ContourProgram>(outcome).text);
+        const gcode::CodePageText& program = std::get<gcode::ContourProgram>(outcome).text;
+        window_.ReplaceBox(Control::ProgramBox, program);
+        unedited_ = FingerprintOf(program);
+        openFile_.clear();
     }
     UpdateDefaultButton();
 }
 
 void Form::Save() {
-    if (gcode::CompareText(view_.ReadBox(Control::ProgramBox), "") == 0) {
-        view_.ShowMessage({std::string(gcode::kNoProgramMessage), {}});
+    if (gcode::CompareText(window_.ReadBox(Control::ProgramBox), "") == 0) {
+        window_.ShowMessage({std::string(form::kNoProgramMessage), {}});
     } else {
         // Whether the dialog was accepted shows in the name: it is empty when the dialog opens.
-        view_.AskText(kFileNameQuestion, kProposedFileName, state_.saveFileName);
+        window_.AskText(kFileNameQuestion, kProposedFileName, state_.saveFileName);
         if (gcode::CompareText(state_.saveFileName, "") != 0) {
             const std::filesystem::path path = SavePath(
-                view_.DesktopFolder(),
-                view_.FileSystemName(gcode::JoinTexts({state_.saveFileName, kFileNameEnding})));
+                window_.DesktopFolder(),
+                window_.FileSystemName(gcode::JoinTexts({state_.saveFileName, kFileNameEnding})));
             state_.saveFileName.clear();
             // The box is read again: whatever it holds now is what is saved.
-            const saving::WriteResult result = saving::WriteWholeFile(
-                path, gcode::TextToBytes(view_.ReadBox(Control::ProgramBox)));
-            if (!result.Succeeded()) {
-                view_.ShowMessage({std::string(gcode::kSaveFailedMessage), path});
+            const gcode::CodePageText program = window_.ReadBox(Control::ProgramBox);
+            const saving::WriteResult result =
+                saving::WriteWholeFile(path, gcode::TextToBytes(program));
+            if (result.Succeeded()) {
+                unedited_ = FingerprintOf(program);
+            } else {
+                window_.ShowMessage({std::string(form::kSaveFailedMessage), path});
             }
         }
     }
     UpdateDefaultButton();
 }
 
+bool Form::Open(const std::filesystem::path& path) {
+    // Read first: a file that cannot be opened needs no question.
+    opening::Opened opened = opening::ReadProgramFile(path);
+    bool replaced = false;
+    if (const auto* refusal = std::get_if<opening::Refusal>(&opened)) {
+        window_.ShowMessage({std::string(opening::RefusalMessage(*refusal)), path});
+    } else if (!EditedByHand() || window_.Confirm(kReplaceEditedQuestion)) {
+        const gcode::CodePageText& program = std::get<gcode::CodePageText>(opened);
+        window_.ReplaceBox(Control::ProgramBox, program);
+        unedited_ = FingerprintOf(program);
+        openFile_ = path;
+        replaced = true;
+    }
+    UpdateDefaultButton();
+    return replaced;
+}
+
+bool Form::EditedByHand() const {
+    return FingerprintOf(window_.ReadBox(Control::ProgramBox)) != unedited_;
+}
+
+Form::Fingerprint Form::FingerprintOf(std::string_view text) {
+    return {text.size(), std::hash<std::string_view>{}(text)};
+}
+
 void Form::UpdateDefaultButton() {
     // Only whether the box holds anything counts: a blank or a line break is a program.
-    const bool empty = gcode::CompareText(view_.ReadBox(Control::ProgramBox), "") == 0;
+    const bool empty = gcode::CompareText(window_.ReadBox(Control::ProgramBox), "") == 0;
     defaultButton_ = empty ? Control::GenerateButton : Control::SaveButton;
-    view_.SetDefaultButton(defaultButton_);
+    window_.SetDefaultButton(defaultButton_);
 }
 
 std::filesystem::path SavePath(const std::filesystem::path& desktop,

@@ -1,14 +1,16 @@
 // Everything the window decides, without a toolkit: what Tab, Shift+Tab, Enter and Esc do
 // before the focused control sees them, which button is the default one, and the two roads
 // behind the buttons (generate the program into the G-code box; save that box's text as a file
-// on the desktop). A window implements form::View and hands its key presses and button
-// presses to a Form; the Form answers through the View.
+// on the desktop). A window implements form::Window and hands its key presses and button
+// presses to a Form; the Form answers through the Window.
 //
-// Takes the view and the program-wide state by reference (both must outlive it); keeps
-// nothing else but which button it made the default. Never throws except std::bad_alloc.
+// Takes the window and the program-wide state by reference (both must outlive it); keeps
+// nothing else but which button it made the default and a fingerprint of the program box as
+// the last generate, open or save left it, which tells a hand edit. Never throws except
+// std::bad_alloc.
 //
 // Example, from start-up, with 100, 60 and 1 typed into the first three boxes and 6 into the
-// tool box (a view whose desktop folder is /home/op/桌面):
+// tool box (a window whose desktop folder is /home/op/桌面):
 //   Start()                                    -> default GenerateButton, focus in LengthBox
 //   HandleWindowKey(Tab, {}, LengthBox)        -> Taken; focus in WidthBox
 //   HandleWindowKey(Enter, {}, WidthBox)       -> Taken; GenerateButton pressed: Generate()
@@ -18,21 +20,25 @@
 //   HandleWindowKey(Enter, {}, GenerateButton) -> Taken; SaveButton pressed: Save() asks
 //                                                 "请输入文件名" proposing "G代码"; accepted,
 //                                                 /home/op/桌面/G代码.txt holds the box's bytes
-//   HandleWindowKey(Escape, {}, DepthBox)      -> Taken; the view closed
+//   Open("/home/op/part.nc")                   -> the box holds part.nc's program; no question,
+//                                                 as nothing was typed since the save
+//   HandleWindowKey(Escape, {}, DepthBox)      -> Taken; the window closed
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string_view>
 
 #include "form/controls.h"
-#include "form/view.h"
-#include "gcode/text.h"
+#include "form/window.h"
+#include "gcode/text/text.h"
 
 namespace form {
 
 // What lives from start-up to shut-down besides the window.
 struct ProgramState {
-    gcode::Text saveFileName;  // the name typed for saving; empty whenever no save is running
+    gcode::CodePageText
+        saveFileName;  // the name typed for saving; empty whenever no save is running
 };
 
 // The keys the window sees before the focused control; a window passes every other key on.
@@ -52,23 +58,26 @@ enum class KeyOutcome {
 // The name dialog's question and the name it proposes (UTF-8).
 inline constexpr std::string_view kFileNameQuestion = "请输入文件名";
 inline constexpr std::string_view kProposedFileName = "G代码";
-// Added to the typed name; the same bytes in UTF-8 and in Text.
+// Added to the typed name; the same bytes in UTF-8 and in CodePageText.
 inline constexpr std::string_view kFileNameEnding = ".txt";
+// Asked before a file replaces a program edited by hand (UTF-8).
+inline constexpr std::string_view kReplaceEditedQuestion =
+    "G代码框里的程序改过，还没有保存。打开文件会替换它，要继续吗？";
 
 class Form {
   public:
-    Form(View& view, ProgramState& state);
+    Form(Window& window, ProgramState& state);
 
-    // The first state, once the view has all its controls with their first texts: the default
+    // The first state, once the window has all its controls with their first texts: the default
     // button follows the program box (GenerateButton while it is empty) and the focus goes to
     // the length box.
     void Start();
 
     // A key pressed while `focused` has the focus. Tab and Shift+Tab move the focus along
     // kFocusCycle (Tab never reaches a box as a character). Enter presses the default button
-    // (View::PressButton), whichever control has the focus, except in the program box, where
+    // (Window::PressButton), whichever control has the focus, except in the program box, where
     // it breaks the line.
-    // Esc closes the view. Any of them held with Ctrl or Alt, or with Shift other than
+    // Esc closes the window. Any of them held with Ctrl or Alt, or with Shift other than
     // Shift+Tab, is passed on.
     KeyOutcome HandleWindowKey(Key key, Modifiers modifiers, Control focused);
 
@@ -84,16 +93,44 @@ class Form {
     // failure shows "保存失败：" with that path. Then the default button follows the box.
     void Save();
 
+    // A file to open into the program box (chosen in a dialog, dropped on the window, or named
+    // on the command line). The file is read by opening::ReadProgramFile; one it refuses shows
+    // the reason with the path, and the box keeps its text. When the box was edited by hand
+    // since the last Generate, Open or Save put or wrote its text, the view asks
+    // kReplaceEditedQuestion first, and the box stays as it is unless the user continues.
+    // Then the default button follows the box. Gives whether the file's program is now in the
+    // box.
+    bool Open(const std::filesystem::path& path);
+
+    // The file whose program the last Open put into the box; empty at start-up and after a
+    // Generate replaced it. A window names it in the preview's title.
+    const std::filesystem::path& OpenFile() const { return openFile_; }
+
+    // Whether the program box holds something other than the last Generate, Open or Save put
+    // into it or wrote from it (at start-up, other than empty).
+    bool EditedByHand() const;
+
     // The button Enter presses now: the one the last Start(), Generate() or Save() made the
     // default. Typing into the program box changes nothing until one of them runs again.
     Control DefaultButton() const { return defaultButton_; }
 
   private:
+    // What identifies a program text well enough to tell an edit: its length and a hash, so
+    // that a 100 MB program is not kept twice.
+    struct Fingerprint {
+        std::size_t length = 0;
+        std::size_t hash = 0;
+        friend bool operator==(const Fingerprint&, const Fingerprint&) = default;
+    };
+    static Fingerprint FingerprintOf(std::string_view text);
+
     void UpdateDefaultButton();
 
-    View& view_;
+    Window& window_;
     ProgramState& state_;
     Control defaultButton_ = Control::GenerateButton;
+    Fingerprint unedited_ = FingerprintOf("");
+    std::filesystem::path openFile_;
 };
 
 // The file a save writes: `fileName` in `desktop`, joined as text, so that a name that starts

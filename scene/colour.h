@@ -45,6 +45,7 @@ inline constexpr Colour kProfile{60, 60, 60};
 inline constexpr Colour kGuide{190, 190, 190};
 inline constexpr Colour kText{40, 40, 40};
 inline constexpr Colour kTextBacking{255, 255, 255, 220};
+inline constexpr Colour kHighlight{235, 60, 20};  // the caret's line, and the tool at its end
 }  // namespace palette
 
 }  // namespace scene

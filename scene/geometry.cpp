@@ -26,17 +26,17 @@ double Dot(Vec a, Vec b) {
     return a.x * b.x + a.y * b.y;
 }
 
-Box Unite(const Box& a, const Box& b) {
+Bounds Unite(const Bounds& a, const Bounds& b) {
     return {{std::min(a.min.x, b.min.x), std::min(a.min.y, b.min.y)},
             {std::max(a.max.x, b.max.x), std::max(a.max.y, b.max.y)}};
 }
-Box Unite(const Box& box, Vec point) {
-    return Unite(box, Box{point, point});
+Bounds Unite(const Bounds& box, Vec point) {
+    return Unite(box, Bounds{point, point});
 }
-Box Grown(const Box& box, double by) {
+Bounds Grown(const Bounds& box, double by) {
     return {box.min - Vec{by, by}, box.max + Vec{by, by}};
 }
-bool Overlaps(const Box& a, const Box& b) {
+bool Overlaps(const Bounds& a, const Bounds& b) {
     return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
 }
 
@@ -56,8 +56,8 @@ Vec DirectionAt(const Segment& segment, double t) {
     return Vec{-std::sin(angle), std::cos(angle)} * turn;
 }
 
-Box SegmentBounds(const Segment& segment) {
-    Box box = Unite(Box{segment.from, segment.from}, segment.to);
+Bounds SegmentBounds(const Segment& segment) {
+    Bounds box = Unite(Bounds{segment.from, segment.from}, segment.to);
     if (!segment.arc) return box;
     // Beyond its ends an arc reaches out where it crosses one of the four axis directions.
     const Arc& arc = *segment.arc;
@@ -99,7 +99,7 @@ Path Circle(Vec centre, double radius) {
     return path;
 }
 
-Path CulledTo(const Path& path, const Box& view, double reach, bool keepClosed) {
+Path CulledTo(const Path& path, const Bounds& view, double reach, bool keepClosed) {
     const double span = std::max(view.Width(), view.Height()) + 2 * reach;
     Path culled;
     const auto keep = [&](const Segment& segment) {
@@ -146,7 +146,7 @@ Path Mapped(const Path& path, Vec origin, double scale, double ySign) {
     }
     const Vec a = map(path.bounds.min);
     const Vec b = map(path.bounds.max);
-    mapped.bounds = Unite(Box{a, a}, b);
+    mapped.bounds = Unite(Bounds{a, a}, b);
     return mapped;
 }
 

@@ -28,21 +28,21 @@ double Length(Vec v);
 double Cross(Vec a, Vec b);
 double Dot(Vec a, Vec b);
 
-struct Box {
+struct Bounds {
     Vec min;
     Vec max;
 
     double Width() const { return max.x - min.x; }
     double Height() const { return max.y - min.y; }
-    friend bool operator==(const Box&, const Box&) = default;
+    friend bool operator==(const Bounds&, const Bounds&) = default;
 };
 
 // The smallest box holding both; a box of a single point counts.
-Box Unite(const Box& a, const Box& b);
-Box Unite(const Box& box, Vec point);
-Box Grown(const Box& box, double by);
+Bounds Unite(const Bounds& a, const Bounds& b);
+Bounds Unite(const Bounds& box, Vec point);
+Bounds Grown(const Bounds& box, double by);
 // Closed: a box of no width still meets what it crosses.
-bool Overlaps(const Box& a, const Box& b);
+bool Overlaps(const Bounds& a, const Bounds& b);
 
 struct Arc {
     Vec centre;
@@ -62,14 +62,14 @@ struct Segment {
 // stretch, so one path can hold many separate outlines.
 struct Path {
     std::vector<Segment> segments;
-    Box bounds;  // of every point of every segment, arcs by their true extent
+    Bounds bounds;  // of every point of every segment, arcs by their true extent
 };
 
 // The point a fraction t (0 to 1) of the way along the segment.
 Vec PointAt(const Segment& segment, double t);
 // The unit direction of travel at fraction t.
 Vec DirectionAt(const Segment& segment, double t);
-Box SegmentBounds(const Segment& segment);
+Bounds SegmentBounds(const Segment& segment);
 
 // Builders that keep the bounds true.
 void AddSegment(Path& path, const Segment& segment);
@@ -83,7 +83,7 @@ Path Circle(Vec centre, double radius);
 // replaced by their chord, which changes nothing inside the view; arcs far longer than the
 // view is wide are cut into pieces first, so that only the pieces in sight stay arcs. A
 // zoomed-in view thus never hands a painter an arc of thousands of pixels to flatten.
-Path CulledTo(const Path& path, const Box& view, double reach, bool keepClosed);
+Path CulledTo(const Path& path, const Bounds& view, double reach, bool keepClosed);
 
 // The same path with every point mapped by p -> origin + (p.x * scale, p.y * scale * ySign),
 // ySign ±1: how the view turns millimetres into pixels.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gcode/figure_lines.h"
+#include "gcode/figures/figure_lines.h"
 
 namespace scene {
 

@@ -10,7 +10,7 @@
 
 #include "scene/picture.h"
 #include "scene/toolpath_scene.h"
-#include "scene/view.h"
+#include "scene/view_transform.h"
 
 namespace scene {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "gcode/arc_geometry.h"
+#include "gcode/geometry/arc_geometry.h"
 #include "scene/part_outline.h"
 
 namespace scene {
@@ -29,7 +29,8 @@ int PiecesOf(const gcode::Move& arc) {
     return std::max(8, static_cast<int>(std::ceil(arc.sweep / kPieceAngle)));
 }
 
-// The move as the top view sees it: its path in XY, from its start exactly to its end.
+}  // namespace
+
 void AddMove(Path& path, const gcode::Move& move) {
     if (!gcode::IsArc(move)) {
         AddLine(path, XY(move.start), XY(move.end));
@@ -50,6 +51,8 @@ void AddMove(Path& path, const gcode::Move& move) {
         from = to;
     }
 }
+
+namespace {
 
 // Whether the move goes anywhere in XY: a plunge or a dwell does not.
 bool MovesInXY(const gcode::Move& move) {
@@ -244,8 +247,8 @@ ToolpathScene BuildToolpathScene(std::span<const gcode::Move> moves,
 
     scene.figures = gcode::MeasureToolpath(moves);
     if (scene.figures.bounds) {
-        const gcode::Box& box = *scene.figures.bounds;
-        scene.toolCentre = Box{XY(box.min), XY(box.max)};
+        const gcode::Bounds& box = *scene.figures.bounds;
+        scene.toolCentre = Bounds{XY(box.min), XY(box.max)};
         const double radius = scene.toolDiameter.value_or(0) / 2;
         scene.bounds = Unite(Grown(*scene.toolCentre, radius), Vec{0, 0});
         if (scene.toolDiameter) scene.part = PartOfDeepestCut(scene.cuts, radius);

@@ -22,8 +22,8 @@
 #include <span>
 #include <vector>
 
-#include "gcode/toolpath.h"
-#include "gcode/toolpath_figures.h"
+#include "gcode/figures/toolpath_figures.h"
+#include "gcode/reader/toolpath.h"
 #include "scene/colour.h"
 #include "scene/geometry.h"
 
@@ -48,14 +48,18 @@ struct ToolpathScene {
     std::optional<Path> part;
     std::optional<Vec> start;  // where the first cut begins
     std::optional<TravelArrow> arrow;
-    std::optional<Box> toolCentre;  // everywhere the tool centre goes in XY
+    std::optional<Bounds> toolCentre;  // everywhere the tool centre goes in XY
     // What a fitted view shows: the tool centre, the band, the part and the origin.
-    std::optional<Box> bounds;
+    std::optional<Bounds> bounds;
     std::vector<Vec> profile;  // (distance in XY, Z), flat stretches at one depth merged
     gcode::ToolpathFigures figures;
 };
 
 ToolpathScene BuildToolpathScene(std::span<const gcode::Move> moves,
                                  std::optional<double> toolDiameter);
+
+// The move as the top view sees it, added to the path: its path in XY, from its start exactly to
+// its end; an arc that is no circle in XY (a spiral, an arc in another plane) in straight pieces.
+void AddMove(Path& path, const gcode::Move& move);
 
 }  // namespace scene

@@ -1,8 +1,9 @@
 #include "scene/top_view.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include "gcode/figure_lines.h"
+#include "gcode/figures/figure_lines.h"
 
 namespace scene {
 
@@ -118,6 +119,22 @@ void AddScaleBar(Picture& picture, Size viewport, const ViewTransform& view) {
 
 }  // namespace
 
+void AddHighlight(Picture& picture, std::span<const gcode::Move> moves,
+                  std::optional<double> toolDiameter, const ViewTransform& view) {
+    constexpr double kHighlightWidth = 4;
+    constexpr double kLeastToolRing = 5;  // pixels
+    if (moves.empty()) return;
+    Path path;
+    for (const gcode::Move& move : moves) AddMove(path, move);
+    picture.shapes.push_back({Mapped(path, view.origin, view.scale, -1), std::nullopt,
+                              Pen{palette::kHighlight, kHighlightWidth}});
+    const gcode::Point& end = moves.back().end;
+    const Vec tool = view.ToPixels({end.x, end.y});
+    const double ring = std::max(kLeastToolRing, toolDiameter.value_or(0) / 2 * view.scale);
+    picture.shapes.push_back({Circle(tool, ring), std::nullopt, Pen{palette::kHighlight, 2}});
+    picture.shapes.push_back({Circle(tool, 2.5), palette::kHighlight, std::nullopt});
+}
+
 Picture TopViewPicture(const ToolpathScene& scene, Size viewport, const ViewTransform& view,
                        std::optional<Vec> cursor) {
     Picture picture{palette::kBackground, {}, {}};
@@ -126,8 +143,8 @@ Picture TopViewPicture(const ToolpathScene& scene, Size viewport, const ViewTran
     const Vec corner = view.ToMillimetres({0, viewport.height});
     const Vec far = view.ToMillimetres({viewport.width, 0});
     const double radius = scene.toolDiameter.value_or(0) / 2;
-    const Box visible = Grown(Box{corner, far}, radius);
-    const Box pixels{{0, 0}, {viewport.width, viewport.height}};
+    const Bounds visible = Grown(Bounds{corner, far}, radius);
+    const Bounds pixels{{0, 0}, {viewport.width, viewport.height}};
     const auto add = [&](const Path& path, std::optional<Colour> fill, Pen pen) {
         if (!Overlaps(path.bounds, visible)) return;
         picture.shapes.push_back({CulledTo(Mapped(path, view.origin, view.scale, -1), pixels,

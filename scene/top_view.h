@@ -12,16 +12,23 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "scene/picture.h"
 #include "scene/toolpath_scene.h"
-#include "scene/view.h"
+#include "scene/view_transform.h"
 
 namespace scene {
 
 Picture TopViewPicture(const ToolpathScene& scene, Size viewport, const ViewTransform& view,
                        std::optional<Vec> cursor);
+
+// The moves of the caret's line over the picture: their path in XY, wide, in the highlight
+// colour, and the tool's place at the end of the last of them: a ring of the tool's diameter
+// (at least a few pixels) about a dot.
+void AddHighlight(Picture& picture, std::span<const gcode::Move> moves,
+                  std::optional<double> toolDiameter, const ViewTransform& view);
 
 // A view with nothing to draw: the hint, centred.
 Picture HintPicture(Size viewport, const std::string& hint);

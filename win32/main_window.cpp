@@ -202,10 +202,11 @@ void MainWindow::CreateControls() {
         const form::ControlSpec& description = form::kControls[row];
         const ChildStyle style = StyleOf(description.kind);
         const int id = kFirstControlId + static_cast<int>(row);
-        children_[row] = ::CreateWindowExW(
-            style.exStyle, style.className, winapi::WordsToWide(description.firstText).c_str(),
-            WS_CHILD | WS_VISIBLE | style.style, 0, 0, 0, 0, window_,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+        children_[row] =
+            ::CreateWindowExW(style.exStyle, style.className,
+                              winapi::Utf8ToWideReplacing(description.firstText).c_str(),
+                              WS_CHILD | WS_VISIBLE | style.style, 0, 0, 0, 0, window_,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
         if (description.kind == form::ControlKind::ParameterBox ||
             description.kind == form::ControlKind::ProgramBox) {
             ::SendMessageW(children_[row], EM_SETLIMITTEXT, 0, 0);  // no length limit
@@ -289,12 +290,12 @@ bool MainWindow::HandleKey(const MSG& message) {
     return true;
 }
 
-gcode::Text MainWindow::ReadBox(form::Control box) const {
+gcode::CodePageText MainWindow::ReadBox(form::Control box) const {
     // A multi-line edit box keeps its line breaks as CR LF already.
     return winapi::WideToText(WindowText(Find(box)));
 }
 
-void MainWindow::ReplaceBox(form::Control box, const gcode::Text& text) {
+void MainWindow::ReplaceBox(form::Control box, const gcode::CodePageText& text) {
     const HWND edit = Find(box);
     ::SetWindowTextW(edit, winapi::TextToWide(text).c_str());
     ::SendMessageW(edit, EM_SETSEL, 0, 0);
@@ -317,13 +318,21 @@ void MainWindow::PressButton(form::Control button) {
 }
 
 void MainWindow::ShowMessage(const form::Message& message) {
-    win32::ShowMessage(window_, winapi::WordsToWide(message.text) + message.file.native());
+    win32::ShowMessage(window_, winapi::Utf8ToWideReplacing(message.text) + message.file.native());
 }
 
-bool MainWindow::AskText(std::string_view title, std::string_view initial, gcode::Text& target) {
+bool MainWindow::Confirm(std::string_view question) {
+    // The system's question box, until the program's own replaces it.
+    return ::MessageBoxW(window_, winapi::Utf8ToWideReplacing(question).c_str(),
+                         winapi::Utf8ToWideReplacing(form::kMessageCaption).c_str(),
+                         MB_OKCANCEL | MB_DEFBUTTON2 | MB_TASKMODAL) == IDOK;
+}
+
+bool MainWindow::AskText(std::string_view title, std::string_view initial,
+                         gcode::CodePageText& target) {
     const std::optional<std::wstring> answer = win32::AskText(
-        window_, winapi::WordsToWide(title.empty() ? form::kUntitledQuestion : title),
-        winapi::WordsToWide(initial));
+        window_, winapi::Utf8ToWideReplacing(title.empty() ? form::kUntitledQuestion : title),
+        winapi::Utf8ToWideReplacing(initial));
     if (!answer) return false;
     target = winapi::WideToText(*answer);
     return true;
@@ -341,7 +350,7 @@ std::filesystem::path MainWindow::DesktopFolder() const {
     return desktop;
 }
 
-std::filesystem::path MainWindow::FileSystemName(const gcode::Text& name) const {
+std::filesystem::path MainWindow::FileSystemName(const gcode::CodePageText& name) const {
     return winapi::TextToWide(name);
 }
 

@@ -23,13 +23,13 @@
 
 #include "form/controls.h"
 #include "form/form.h"
-#include "form/view.h"
+#include "form/window.h"
 #include "win32/kai_font.h"
 #include "win32/preview_window.h"
 
 namespace win32 {
 
-class MainWindow final : public form::View {
+class MainWindow final : public form::Window {
   public:
     // Creates the window hidden, with every control and its first text, and starts the form:
     // the focus in 编辑框长, 按钮1 the default button. `state` must outlive the window.
@@ -48,16 +48,18 @@ class MainWindow final : public form::View {
     // window or its preview; true when `message` has been dealt with and must go nowhere else.
     bool HandleKey(const MSG& message);
 
-    // form::View
-    gcode::Text ReadBox(form::Control box) const override;
-    void ReplaceBox(form::Control box, const gcode::Text& text) override;
+    // form::Window
+    gcode::CodePageText ReadBox(form::Control box) const override;
+    void ReplaceBox(form::Control box, const gcode::CodePageText& text) override;
     void MoveFocus(form::Control control) override;
     void SetDefaultButton(form::Control button) override;
     void PressButton(form::Control button) override;
     void ShowMessage(const form::Message& message) override;
-    bool AskText(std::string_view title, std::string_view initial, gcode::Text& target) override;
+    bool AskText(std::string_view title, std::string_view initial,
+                 gcode::CodePageText& target) override;
+    bool Confirm(std::string_view question) override;
     std::filesystem::path DesktopFolder() const override;
-    std::filesystem::path FileSystemName(const gcode::Text& name) const override;
+    std::filesystem::path FileSystemName(const gcode::CodePageText& name) const override;
     void Close() override;
 
   private:

@@ -32,7 +32,7 @@ INT_PTR CALLBACK MessageProcedure(HWND dialog, UINT message, WPARAM wParam, LPAR
             auto& shown = *reinterpret_cast<Message*>(lParam);
             const UINT dpi = ::GetDpiForWindow(dialog);
             const KaiFont* font = &shown.font.emplace(dpi);
-            ::SetWindowTextW(dialog, winapi::WordsToWide(form::kMessageCaption).c_str());
+            ::SetWindowTextW(dialog, winapi::Utf8ToWideReplacing(form::kMessageCaption).c_str());
             const int margin = Scaled(kMargin, dpi);
             const SIZE text = TextSize(font->Font(), shown.text.c_str(), Scaled(kWidestText, dpi));
             const SIZE button = {Scaled(kButton.cx, dpi), Scaled(kButton.cy, dpi)};

@@ -35,8 +35,8 @@ void Build(HWND dialog, Question& question) {
     ::SetWindowTextW(dialog, question.caption.c_str());
     const int margin = Scaled(kMargin, dpi);
     const int buttonHeight = Scaled(kButtonHeight, dpi);
-    const std::wstring captions[] = {winapi::WordsToWide(form::kAcceptCaption),
-                                     winapi::WordsToWide(form::kCancelCaption)};
+    const std::wstring captions[] = {winapi::Utf8ToWideReplacing(form::kAcceptCaption),
+                                     winapi::Utf8ToWideReplacing(form::kCancelCaption)};
     int buttonWidth = Scaled(kNarrowestButton, dpi);
     for (const std::wstring& caption : captions) {
         buttonWidth = std::max<int>(

@@ -66,7 +66,7 @@ void PaintShape(Gdiplus::Graphics& graphics, const scene::Shape& shape) {
 
 void PaintLabel(Gdiplus::Graphics& graphics, const scene::Label& label, const Gdiplus::Font& font,
                 const Gdiplus::StringFormat& format) {
-    const std::wstring text = winapi::WordsToWide(label.text);
+    const std::wstring text = winapi::Utf8ToWideReplacing(label.text);
     const int length = static_cast<int>(text.size());
     Gdiplus::RectF measured;
     graphics.MeasureString(text.c_str(), length, &font, Gdiplus::PointF(0, 0), &format, &measured);

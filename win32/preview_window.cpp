@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "gcode/contour_generator.h"
-#include "gcode/toolpath.h"
+#include "gcode/contour/contour_generator.h"
+#include "gcode/reader/toolpath.h"
 #include "scene/panel_texts.h"
 #include "scene/preview_placement.h"
 #include "scene/side_view.h"
@@ -191,7 +191,7 @@ void PreviewWindow::Hide() {
 
 void PreviewWindow::Redraw() {
     ::KillTimer(window_, kReadingTimer);
-    const gcode::Text program = winapi::WideToText(WindowText(programBox_));
+    const gcode::CodePageText program = winapi::WideToText(WindowText(programBox_));
     std::vector<std::wstring> figures;
     std::vector<std::pair<std::size_t, std::wstring>> problems;
     std::size_t problemCount = 0;
@@ -207,12 +207,12 @@ void PreviewWindow::Redraw() {
         scene_ = std::move(built);
         hint_ = toolpath.moves.empty() ? scene::kNoMovesHint : "";
         for (const std::string& line : scene::PanelFigureLines(*scene_)) {
-            figures.push_back(winapi::WordsToWide(line));
+            figures.push_back(winapi::Utf8ToWideReplacing(line));
         }
         problemCount = toolpath.problems.size();
         for (std::size_t i = 0; i < std::min(problemCount, kMaxListedProblems); ++i) {
             const gcode::Problem& problem = toolpath.problems[i];
-            problems.emplace_back(problem.line, winapi::WordsToWide(scene::ProblemItem(
+            problems.emplace_back(problem.line, winapi::Utf8ToWideReplacing(scene::ProblemItem(
                                                     problem.line, problem.message)));
         }
     }
@@ -238,7 +238,8 @@ void PreviewWindow::ShowFigures(const std::vector<std::wstring>& lines) {
 
 void PreviewWindow::ListProblems(const std::vector<std::pair<std::size_t, std::wstring>>& problems,
                                  std::size_t total) {
-    ::SetWindowTextW(problemsLine_, winapi::WordsToWide(scene::ProblemsHeading(total)).c_str());
+    ::SetWindowTextW(problemsLine_,
+                     winapi::Utf8ToWideReplacing(scene::ProblemsHeading(total)).c_str());
     ::SendMessageW(problems_, WM_SETREDRAW, FALSE, 0);
     ::SendMessageW(problems_, LB_RESETCONTENT, 0, 0);
     for (const auto& [number, text] : problems) {
@@ -248,7 +249,8 @@ void PreviewWindow::ListProblems(const std::vector<std::pair<std::size_t, std::w
                        static_cast<LPARAM>(number));
     }
     if (problems.size() < total) {
-        const std::wstring more = winapi::WordsToWide(scene::MoreProblems(total - problems.size()));
+        const std::wstring more =
+            winapi::Utf8ToWideReplacing(scene::MoreProblems(total - problems.size()));
         const auto item =
             ::SendMessageW(problems_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(more.c_str()));
         ::SendMessageW(problems_, LB_SETITEMDATA, static_cast<WPARAM>(item), 0);

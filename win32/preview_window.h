@@ -29,7 +29,7 @@
 
 #include "scene/picture.h"
 #include "scene/toolpath_scene.h"
-#include "scene/view.h"
+#include "scene/view_transform.h"
 #include "win32/kai_font.h"
 
 namespace Gdiplus {

@@ -31,12 +31,12 @@ std::wstring TextToWide(std::string_view text) {
     return wide;
 }
 
-gcode::Text WideToText(std::wstring_view wide) {
+gcode::CodePageText WideToText(std::wstring_view wide) {
     if (wide.empty()) return {};
     const int wideLength = static_cast<int>(wide.size());
     const int length = ::WideCharToMultiByte(TextCodePage(), ToTextFlags(), wide.data(), wideLength,
                                              nullptr, 0, nullptr, nullptr);
-    gcode::Text text(static_cast<std::size_t>(length), '\0');
+    gcode::CodePageText text(static_cast<std::size_t>(length), '\0');
     ::WideCharToMultiByte(TextCodePage(), ToTextFlags(), wide.data(), wideLength, text.data(),
                           length, nullptr, nullptr);
     return text;
@@ -64,7 +64,7 @@ std::optional<std::wstring> Utf8ToWide(std::string_view utf8) {
     return wide;
 }
 
-std::wstring WordsToWide(std::string_view utf8) {
+std::wstring Utf8ToWideReplacing(std::string_view utf8) {
     int converted = 0;
     return utf8.empty() ? std::wstring() : FromUtf8(utf8, false, converted);
 }

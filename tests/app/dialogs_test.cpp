@@ -109,7 +109,7 @@ class DialogsTest : public QObject {
             QVERIFY(modal->findChildren<QLabel*>().isEmpty());  // no prompt line
             QTest::keyClick(edit, Qt::Key_Return);
         }});
-        gcode::Text target = "old";
+        gcode::CodePageText target = "old";
         QVERIFY(AskText(ToText(u"请输入文件名"), ToText(u"G代码"), target));
         QCOMPARE(caption, QStringLiteral("请输入文件名"));
         QCOMPARE(text, QStringLiteral("G代码"));
@@ -150,7 +150,7 @@ class DialogsTest : public QObject {
             }
             QTest::keyClick(edit, Qt::Key_O, Qt::AltModifier);
         }});
-        gcode::Text target = "old";
+        gcode::CodePageText target = "old";
         QVERIFY(AskText(ToText(u"请输入文件名"), ToText(u"G代码"), target));
         QCOMPARE(target, ToText(expected));
     }
@@ -173,9 +173,9 @@ class DialogsTest : public QObject {
             if (way == "esc") QTest::keyClick(edit, Qt::Key_Escape);
             if (way == "close") modal->close();
         }});
-        gcode::Text target = "before";
+        gcode::CodePageText target = "before";
         QVERIFY(!AskText(ToText(u"请输入文件名"), ToText(u"G代码"), target));
-        QCOMPARE(target, gcode::Text("before"));
+        QCOMPARE(target, gcode::CodePageText("before"));
     }
 
     void askTextWithEmptyTitleAsksForInput() {
@@ -184,7 +184,7 @@ class DialogsTest : public QObject {
             caption = modal->windowTitle();
             QTest::keyClick(modal->findChild<QLineEdit*>(), Qt::Key_Escape);
         }});
-        gcode::Text target;
+        gcode::CodePageText target;
         AskText("", "x", target);
         QCOMPARE(caption, QStringLiteral("请输入："));
     }

@@ -173,14 +173,14 @@ class MainWindowTest : public QObject, public FormUnderTest {
     void enterGeneratesTheReferenceProgramAndMakesSaveTheDefault() {
         FillReferenceParameters();
         Press(Qt::Key_Enter, Qt::KeypadModifier);
-        QCOMPARE(window_->ProgramText(), gcode::Text(kSquareReferenceProgram));
+        QCOMPARE(window_->ProgramText(), gcode::CodePageText(kSquareReferenceProgram));
         QCOMPARE(window_->ProgramText().size(), 237u);
         QCOMPARE(ProgramBox()->textCursor().position(), 0);
         QVERIFY(Save()->isDefault());
         QVERIFY(!Generate()->isDefault());
         // A second click writes the same text again.
         Generate()->click();
-        QCOMPARE(window_->ProgramText(), gcode::Text(kSquareReferenceProgram));
+        QCOMPARE(window_->ProgramText(), gcode::CodePageText(kSquareReferenceProgram));
     }
 
     void enterPressesTheDefaultButtonNotTheFocusedOne() {
@@ -244,7 +244,7 @@ class MainWindowTest : public QObject, public FormUnderTest {
     void tooManyPassesIsRefusedAndTheBoxKept() {
         FillReferenceParameters();
         Generate()->click();
-        const gcode::Text before = window_->ProgramText();
+        const gcode::CodePageText before = window_->ProgramText();
         Box("编辑框下刀")->setText("1e-9");
         const QString message = MessageFrom([this] { Generate()->click(); });
         QCOMPARE(message, QStringLiteral("信息：|下刀次数超过10000，请加大下刀量！"));

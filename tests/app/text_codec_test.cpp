@@ -13,11 +13,11 @@ class TextCodecTest : public QObject {
   private slots:
     void encodesAsTheChineseCodePage() {
         QCOMPARE(ToText(u"请填全信息！"),
-                 gcode::Text("\xC7\xEB\xCC\xEE\xC8\xAB\xD0\xC5\xCF\xA2\xA3\xA1"));
-        QCOMPARE(ToText(u"G代码"), gcode::Text("G\xB4\xFA\xC2\xEB"));
+                 gcode::CodePageText("\xC7\xEB\xCC\xEE\xC8\xAB\xD0\xC5\xCF\xA2\xA3\xA1"));
+        QCOMPARE(ToText(u"G代码"), gcode::CodePageText("G\xB4\xFA\xC2\xEB"));
         QCOMPARE(ToQString("G\xB4\xFA\xC2\xEB"), QStringLiteral("G代码"));
         // Outside code page 936: kept as a four-byte sequence, not turned into "?".
-        QCOMPARE(ToText(u"\U0001F600"), gcode::Text("\x94\x39\xFC\x36"));
+        QCOMPARE(ToText(u"\U0001F600"), gcode::CodePageText("\x94\x39\xFC\x36"));
         QCOMPARE(ToQString("\x94\x39\xFC\x36"), QString::fromUtf8("\U0001F600"));
         QCOMPARE(ToQString(ToText(u"毫米 ½ €")), QString::fromUtf8("毫米 ½ €"));
     }
@@ -30,16 +30,16 @@ class TextCodecTest : public QObject {
 
     void boxTextsUseCrLfInTheProgramAndParagraphsInTheBox() {
         QCOMPARE(ToBoxText("O2017\r\nG00"), QStringLiteral("O2017\nG00"));
-        QCOMPARE(FromBoxText(u"O2017\u2029G00"), gcode::Text("O2017\r\nG00"));
+        QCOMPARE(FromBoxText(u"O2017\u2029G00"), gcode::CodePageText("O2017\r\nG00"));
         QCOMPARE(ToBoxText("O2017\r\nG00\r\n\r\n%"), QStringLiteral("O2017\nG00\n\n%"));
-        QCOMPARE(FromBoxText(u"A\u2029B\u2028C\nD"), gcode::Text("A\r\nB\r\nC\r\nD"));
-        QCOMPARE(FromBoxText(u""), gcode::Text());
-        const gcode::Text program = "O2017\r\nG00 X0 Y0\r\n\r\nM30\r\n%";
+        QCOMPARE(FromBoxText(u"A\u2029B\u2028C\nD"), gcode::CodePageText("A\r\nB\r\nC\r\nD"));
+        QCOMPARE(FromBoxText(u""), gcode::CodePageText());
+        const gcode::CodePageText program = "O2017\r\nG00 X0 Y0\r\n\r\nM30\r\n%";
         QString box = ToBoxText(program);
         box.replace(u'\n', QChar::ParagraphSeparator);  // how the document holds it
         QCOMPARE(FromBoxText(box), program);
         // A lone CR is an ordinary character of the line, in both directions.
-        QCOMPARE(FromBoxText(u"A\rB"), gcode::Text("A\rB"));
+        QCOMPARE(FromBoxText(u"A\rB"), gcode::CodePageText("A\rB"));
         QCOMPARE(ToBoxText("A\rB"), QStringLiteral("A\rB"));
     }
 

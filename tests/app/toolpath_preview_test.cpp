@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTextBlock>
 #include <QWheelEvent>
 #include <QtTest>
 #include <algorithm>
@@ -22,8 +23,9 @@
 #include "app/picture_painter.h"
 #include "app/text_codec.h"
 #include "app/toolpath_views.h"
-#include "gcode/contour_generator.h"
-#include "gcode/toolpath.h"
+#include "gcode/contour/contour_generator.h"
+#include "gcode/reader/toolpath.h"
+#include "scene/colour.h"
 #include "scene/side_view.h"
 #include "scene/top_view.h"
 #include "testing/form_under_test.h"
@@ -101,7 +103,14 @@ class ToolpathPreviewTest : public QObject, public FormUnderTest {
         Control<QLineEdit>("编辑框刀径")->setText(tool);
     }
 
-    // Opens the preview at a known size on the program, read at once.
+    // Waits until the reading under way has been shown: the line above the problems says how
+    // far a reading has come until its result replaces it.
+    void WaitForReading() {
+        QTRY_VERIFY_WITH_TIMEOUT(
+            Preview()->findChild<QLabel*>("问题标题")->text().startsWith("问题"), 60000);
+    }
+
+    // Opens the preview at a known size on the program, read.
     void OpenOn(const QString& program) {
         ProgramBox()->setPlainText(app::ToBoxText(app::ToText(program)));
         Press(window_.get(), Qt::Key_F5);
@@ -109,6 +118,7 @@ class ToolpathPreviewTest : public QObject, public FormUnderTest {
         // Placed once it is exposed: resized after that, it keeps the size.
         QVERIFY(QTest::qWaitForWindowExposed(Preview()));
         Preview()->resize(900, 640);
+        WaitForReading();
         QCoreApplication::processEvents();
     }
 
@@ -291,6 +301,79 @@ class ToolpathPreviewTest : public QObject, public FormUnderTest {
         QTRY_COMPARE(QApplication::focusWidget(), ProgramBox());
     }
 
+    // A click on the path selects the line that made the move, scrolls to it and gives the
+    // box the focus; a click beside the path (more than 5 pixels off) changes nothing.
+    void clickOnThePathSelectsItsLine() {
+        OpenOn(kSquareReferenceProgram);
+        const scene::ViewTransform view = TopView()->Transform();
+        const struct {
+            scene::Vec at;  // mm
+            int line;       // of the first pass, which of two equal moves is first
+        } clicks[] = {{{53, 66}, 10}, {{106, 20}, 11}, {{0, 10}, 9}};
+        for (const auto& click : clicks) {
+            Preview()->activateWindow();
+            QTest::mouseClick(TopView(), Qt::LeftButton, {},
+                              ToQPoint(view.ToPixels(click.at)).toPoint());
+            const QTextCursor caret = ProgramBox()->textCursor();
+            QCOMPARE(caret.blockNumber() + 1, click.line);
+            QCOMPARE(caret.selectedText(), caret.block().text());  // the whole line
+            QTRY_COMPARE(QApplication::focusWidget(), ProgramBox());
+            QVERIFY(Preview()->findChild<QLabel*>("这一段")->text().startsWith(
+                QString("第 %1 行：直线").arg(click.line)));
+        }
+        const QTextCursor before = ProgramBox()->textCursor();
+        const double offPath = 7 / view.scale;  // 7 pixels inside the outline
+        QTest::mouseClick(TopView(), Qt::LeftButton, {},
+                          ToQPoint(view.ToPixels({53, 66 - offPath})).toPoint());
+        QCOMPARE(ProgramBox()->textCursor().position(), before.position());
+    }
+
+    // ← → Home End step from move to move and take the caret with them; the caret's line is
+    // drawn highlighted, the tool ringed at the end of its move.
+    void arrowsStepMovesAndTheCaretsLineIsHighlighted() {
+        SetBoxes("100", "60", "6");
+        OpenOn(kSquareReferenceProgram);
+        const gcode::Toolpath read = gcode::ReadToolpath(kSquareReferenceProgram);
+        auto* moveLine = Preview()->findChild<QLabel*>("这一段");
+        const auto caretLine = [this] { return ProgramBox()->textCursor().blockNumber() + 1; };
+        const auto highlighted = [this] {
+            const scene::Picture picture = TopView()->CurrentPicture();
+            return std::count_if(
+                picture.shapes.begin(), picture.shapes.end(), [](const scene::Shape& shape) {
+                    return shape.pen && shape.pen->colour == scene::palette::kHighlight;
+                });
+        };
+        QCOMPARE(highlighted(), 0);  // line 1, O2017, makes no move
+        Preview()->activateWindow();
+        QTRY_VERIFY(Preview()->isActiveWindow());
+        const struct {
+            Qt::Key key;
+            std::size_t move;
+        } steps[] = {{Qt::Key_End, read.moves.size() - 1},
+                     {Qt::Key_Left, read.moves.size() - 2},
+                     {Qt::Key_Home, 0},
+                     {Qt::Key_Right, 1},
+                     {Qt::Key_Right, 2},
+                     {Qt::Key_Left, 1}};
+        for (const auto& step : steps) {
+            QTest::keyClick(Preview(), step.key);
+            const gcode::Move& move = read.moves[step.move];
+            QCOMPARE(caretLine(), static_cast<int>(move.line));
+            QVERIFY2(moveLine->text().startsWith(QString("第 %1 行：").arg(move.line)),
+                     qPrintable(moveLine->text()));
+            QCOMPARE(highlighted(), 2);  // the line's path and the ring of the tool
+        }
+        QCOMPARE(Preview()->isActiveWindow(), true);  // stepping leaves the focus in the preview
+
+        // The caret moved by hand: its line's moves are shown.
+        QTextCursor caret(ProgramBox()->document()->findBlockByNumber(9));  // line 10
+        ProgramBox()->setTextCursor(caret);
+        QCOMPARE(
+            moveLine->text(),
+            QString("第 10 行：直线 至 X106 Y66 Z-0.5 mm，F200 mm/分钟 | G90 G21 G17 G54 T0 G40"));
+        QCOMPARE(highlighted(), 2);
+    }
+
     // At the size it first appears, the top view takes most of the window, and the side view
     // runs under it as wide.
     void topViewTakesMostOfTheWindow() {
@@ -417,7 +500,7 @@ class ToolpathPreviewTest : public QObject, public FormUnderTest {
     // is printed (a figure to read, not a limit: the benchmark measures it).
     void largestProgramDrawsItsDeepestPass() {
         const auto outcome = gcode::GenerateContourProgram({"100", "60", "5000", "0.5", "6", "10"});
-        const gcode::Text& program = std::get<gcode::ContourProgram>(outcome).text;
+        const gcode::CodePageText& program = std::get<gcode::ContourProgram>(outcome).text;
         const auto built = std::make_shared<const scene::ToolpathScene>(
             scene::BuildToolpathScene(gcode::ReadToolpath(program).moves, 6.0));
         app::ToolpathTopView top;

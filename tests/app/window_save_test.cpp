@@ -151,7 +151,7 @@ class SaveTest : public QObject, public FormUnderTest {
         QCOMPARE(offeredNames_, (QStringList{"G代码", "G代码"}));
         QVERIFY(messages_.isEmpty());
         QVERIFY(Button("按钮2")->isDefault());
-        QCOMPARE(window_->ProgramText(), gcode::Text(arcs.constData()));
+        QCOMPARE(window_->ProgramText(), gcode::CodePageText(arcs.constData()));
     }
 
     void usesTheNameAsTyped_data() {
@@ -188,7 +188,7 @@ class SaveTest : public QObject, public FormUnderTest {
         QCOMPARE(DesktopEntries(), QStringList());
         QVERIFY(messages_.isEmpty());
         QVERIFY(Button("按钮2")->isDefault());
-        QCOMPARE(state_->saveFileName, gcode::Text());
+        QCOMPARE(state_->saveFileName, gcode::CodePageText());
     }
 
     void anEmptyBoxIsReportedWithoutADialog() {
@@ -235,7 +235,7 @@ class SaveTest : public QObject, public FormUnderTest {
         Generate();
         Save({TypeName(&name), NoteMessage()});
         QCOMPARE(messages_, QStringList{"保存失败：" + desktop_ + "/" + name + ".txt"});
-        QCOMPARE(state_->saveFileName, gcode::Text());
+        QCOMPARE(state_->saveFileName, gcode::CodePageText());
         QVERIFY(Button("按钮2")->isDefault());
         if (removeDesktop) {
             QVERIFY(!QDir(desktop_).exists());  // looked up, never created

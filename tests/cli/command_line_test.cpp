@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "gcode/contour_generator.h"
+#include "gcode/contour/contour_generator.h"
 #include "testing/files.h"
 #include "testing/reference_programs.h"
 
@@ -117,7 +117,7 @@ TEST_F(CommandLineTest, WritesTheReferenceProgramsByteForByte) {
 // gives the generator: ASCII or full-width digits, blanks before, a unit after.
 struct TypedValue {
     std::string utf8;
-    gcode::Text text;
+    gcode::CodePageText text;
 };
 
 TypedValue RandomValue(std::mt19937& random, double low, double high) {
@@ -287,6 +287,24 @@ TEST_F(CommandLineTest, WithoutAWindowProgramNoArgumentsIsAUsageError) {
     EXPECT_EQ(refused.err, "打不开窗口：" + window.string() + "：Permission denied。\n");
 }
 
+// A lone argument that is not an option is a file for the window: a stand-in window program
+// shows what it was handed. An option-like lone argument stays a usage error.
+TEST_F(CommandLineTest, ALoneFileIsHandedToTheWindowProgram) {
+    const fs::path alone = work_ / "contour-gcode";
+    fs::copy_file(program_, alone);
+    const fs::path window = work_ / "contour-gcode-window";
+    Put(window, "#!/bin/sh\nprintf '[%s]' \"$@\"\nexit 7\n");
+    fs::permissions(window, fs::perms(0755));
+    for (const char* file : {"part.nc", "零件 1.ngc", "/tmp/a b/--.tap"}) {
+        const Outcome opened = RunProgram(alone.string(), {file});
+        EXPECT_EQ(opened.status, 7) << file;  // the window program's own
+        EXPECT_EQ(opened.out, std::string("[") + file + "]");
+    }
+    const Outcome option = RunProgram(alone.string(), {"--lenght"});
+    EXPECT_EQ(option.status, 2);
+    EXPECT_EQ(option.out, "");
+}
+
 // Where the command cannot learn its own folder it must not look for the window program in the
 // current one: /proc is hidden under an empty tmpfs, in a mount namespace of the run's own.
 TEST_F(CommandLineTest, WithoutItsOwnFolderNoWindowProgramIsRun) {
@@ -337,6 +355,25 @@ TEST_F(CommandLineTest, InspectReportsFiguresAndProblems) {
     EXPECT_EQ(missing.err, "读取失败：" + (work_ / "none.nc").string() + "\n");
     EXPECT_EQ(missing.out, "");
     EXPECT_EQ(Run({"--inspect", work_.string()}).status, 5);
+}
+
+// A program's subroutines come from files in its own folder, then from the folders given with
+// --subroutine-path, in their order.
+TEST_F(CommandLineTest, InspectFindsSubroutineFilesBesideTheProgramAndOnThePath) {
+    fs::create_directories(work_ / "program");
+    fs::create_directories(work_ / "library");
+    Put(work_ / "program" / "main.ngc", "o<side> call [4]\no<hole> call [2]\nM2\n");
+    Put(work_ / "program" / "side.ngc", "o<side> sub\nG0 X#1\no<side> endsub\n");
+    Put(work_ / "library" / "hole.ngc", "o<hole> sub\nG0 Y#1\no<hole> endsub\n");
+    const std::string main = (work_ / "program" / "main.ngc").string();
+    const Outcome alone = Run({"--inspect", main});
+    EXPECT_EQ(alone.status, 1);
+    EXPECT_TRUE(alone.out.ends_with("第 2 行：找不到子程序 o<hole>\n")) << alone.out;
+    const Outcome found =
+        Run({"--inspect", main, "--subroutine-path", (work_ / "library").string()});
+    EXPECT_EQ(found.status, 0) << found.out;
+    EXPECT_NE(found.out.find("Y 范围：0 至 2 mm"), std::string::npos) << found.out;
+    EXPECT_EQ(Run({"--length", "1", "--subroutine-path", "x"}).status, 2);
 }
 
 // The manual shows the report as the command prints it, line for line.

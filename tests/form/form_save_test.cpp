@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "form/form.h"
-#include "gcode/messages.h"
-#include "scripted_view.h"
+#include "form/messages.h"
+#include "scripted_window.h"
 #include "testing/files.h"
 #include "testing/reference_programs.h"
 
@@ -26,7 +26,7 @@ using form::Control;
 using Names = std::vector<std::string>;
 
 // "G代码" in the program's code page, as the name dialog gives it back when accepted unchanged.
-const gcode::Text kProposal = "G\xB4\xFA\xC2\xEB";
+const gcode::CodePageText kProposal = "G\xB4\xFA\xC2\xEB";
 
 fs::path FromUtf8(const char* utf8) {
     return std::u8string(reinterpret_cast<const char8_t*>(utf8));
@@ -44,10 +44,10 @@ class FormSaveTest : public ::testing::Test {
         desktop_ = root_ / u8"桌面";
         fs::create_directories(desktop_ / "sub");
         fs::create_directory(desktop_ / "folder.txt");
-        view_.desktop = desktop_;
-        view_.Attach(form_);
+        window_.desktop = desktop_;
+        window_.Attach(form_);
         form_.Start();
-        view_.Box(Control::ProgramBox) = kSquareReferenceProgram;
+        window_.Box(Control::ProgramBox) = kSquareReferenceProgram;
     }
 
     void TearDown() override {
@@ -60,10 +60,10 @@ class FormSaveTest : public ::testing::Test {
 
     // Saves once, the dialog answered with `answer`.
     void SaveAnswering(Answer answer) {
-        view_.answers = {answer};
+        window_.answers = {answer};
         form_.Save();
-        EXPECT_TRUE(view_.answers.empty());
-        EXPECT_EQ(view_.unansweredQuestions, 0);
+        EXPECT_TRUE(window_.answers.empty());
+        EXPECT_EQ(window_.unansweredQuestions, 0);
     }
 
     // The desktop's entries, folders below it included, by UTF-8 path, sorted.
@@ -78,14 +78,14 @@ class FormSaveTest : public ::testing::Test {
     }
 
     static std::vector<form::Message> SaveFailed(const fs::path& path) {
-        return {{std::string(gcode::kSaveFailedMessage), path}};
+        return {{std::string(form::kSaveFailedMessage), path}};
     }
 
     fs::path root_;
     fs::path desktop_;
-    ScriptedView view_;
+    ScriptedWindow window_;
     form::ProgramState state_;
-    form::Form form_{view_, state_};
+    form::Form form_{window_, state_};
 };
 
 TEST(SavePathTest, HeaderExamples) {
@@ -104,7 +104,7 @@ TEST_F(FormSaveTest, TheBoxIsSavedUnderTheNameAsTyped) {
     const Names before = {"folder.txt", "sub"};
     const struct {
         const char* name;
-        gcode::Text typed;
+        gcode::CodePageText typed;
         const char* file;  // below the desktop, UTF-8
     } cases[] = {
         {"the proposal accepted unchanged", kProposal, "G代码.txt"},
@@ -116,15 +116,15 @@ TEST_F(FormSaveTest, TheBoxIsSavedUnderTheNameAsTyped) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        view_.questions.clear();
+        window_.questions.clear();
         SaveAnswering({c.typed});
         const fs::path file = desktop_ / FromUtf8(c.file);
         EXPECT_EQ(Contents(file), kSquareReferenceProgram);
-        EXPECT_EQ(view_.questions, Names{"请输入文件名|G代码"});
-        EXPECT_TRUE(view_.messages.empty());
+        EXPECT_EQ(window_.questions, Names{"请输入文件名|G代码"});
+        EXPECT_TRUE(window_.messages.empty());
         EXPECT_EQ(state_.saveFileName, "");
-        EXPECT_EQ(view_.defaultButton, Control::SaveButton);
-        EXPECT_EQ(view_.Text(Control::ProgramBox), kSquareReferenceProgram);
+        EXPECT_EQ(window_.defaultButton, Control::SaveButton);
+        EXPECT_EQ(window_.Text(Control::ProgramBox), kSquareReferenceProgram);
         fs::remove(file);
         EXPECT_EQ(DesktopEntries(), before);
     }
@@ -133,66 +133,66 @@ TEST_F(FormSaveTest, TheBoxIsSavedUnderTheNameAsTyped) {
 TEST_F(FormSaveTest, ACancelledDialogOrAnEmptyNameWritesAndSaysNothing) {
     SaveAnswering({std::nullopt});
     SaveAnswering({""});
-    EXPECT_EQ(view_.questions, (Names{"请输入文件名|G代码", "请输入文件名|G代码"}));
-    EXPECT_TRUE(view_.messages.empty());
+    EXPECT_EQ(window_.questions, (Names{"请输入文件名|G代码", "请输入文件名|G代码"}));
+    EXPECT_TRUE(window_.messages.empty());
     EXPECT_EQ(DesktopEntries(), (Names{"folder.txt", "sub"}));
-    EXPECT_EQ(view_.defaultButton, Control::SaveButton);
+    EXPECT_EQ(window_.defaultButton, Control::SaveButton);
 }
 
 TEST_F(FormSaveTest, AnEmptyBoxIsReportedWithoutADialog) {
-    view_.Box(Control::ProgramBox).clear();
+    window_.Box(Control::ProgramBox).clear();
     form_.Save();
-    EXPECT_EQ(view_.messages,
-              (std::vector<form::Message>{{std::string(gcode::kNoProgramMessage), {}}}));
-    EXPECT_TRUE(view_.questions.empty());
+    EXPECT_EQ(window_.messages,
+              (std::vector<form::Message>{{std::string(form::kNoProgramMessage), {}}}));
+    EXPECT_TRUE(window_.questions.empty());
     EXPECT_EQ(DesktopEntries(), (Names{"folder.txt", "sub"}));
-    EXPECT_EQ(view_.defaultButton, Control::GenerateButton);
+    EXPECT_EQ(window_.defaultButton, Control::GenerateButton);
 }
 
 TEST_F(FormSaveTest, SavingAgainReplacesTheFileAndProposesTheSameName) {
-    view_.Box(Control::ProgramBox) = kArcReferenceProgram;
+    window_.Box(Control::ProgramBox) = kArcReferenceProgram;
     SaveAnswering({kProposal});
-    view_.Box(Control::ProgramBox) = kSquareReferenceProgram;
+    window_.Box(Control::ProgramBox) = kSquareReferenceProgram;
     SaveAnswering({kProposal});
     EXPECT_EQ(Contents(desktop_ / u8"G代码.txt"), kSquareReferenceProgram);
-    EXPECT_EQ(view_.questions, (Names{"请输入文件名|G代码", "请输入文件名|G代码"}));
+    EXPECT_EQ(window_.questions, (Names{"请输入文件名|G代码", "请输入文件名|G代码"}));
     EXPECT_EQ(DesktopEntries(), (Names{"G代码.txt", "folder.txt", "sub"}));
 }
 
 TEST_F(FormSaveTest, WithoutADesktopTheFileGoesIntoTheCurrentFolder) {
-    view_.desktop.clear();
+    window_.desktop.clear();
     fs::current_path(root_);
     SaveAnswering({"part"});
     EXPECT_EQ(Contents(root_ / "part.txt"), kSquareReferenceProgram);
-    EXPECT_TRUE(view_.messages.empty());
+    EXPECT_TRUE(window_.messages.empty());
 }
 
 TEST_F(FormSaveTest, AFailedSaveIsReportedWithItsPath) {
     const struct {
         const char* name;
-        gcode::Text typed;
+        gcode::CodePageText typed;
         fs::path path;
     } cases[] = {
         {"a subfolder that does not exist", "missing/part", desktop_ / "missing/part.txt"},
         {"a folder in the file's place", "folder", desktop_ / "folder.txt"},
-        {"a NUL in the name", gcode::Text("a\0b", 3),
+        {"a NUL in the name", gcode::CodePageText("a\0b", 3),
          desktop_.native() + fs::path::preferred_separator +
              fs::path::string_type{'a', '\0', 'b', '.', 't', 'x', 't'}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        view_.messages.clear();
+        window_.messages.clear();
         SaveAnswering({c.typed});
-        EXPECT_EQ(view_.messages, SaveFailed(c.path));
-        EXPECT_EQ(view_.messages.at(0).file.native(), c.path.native());
+        EXPECT_EQ(window_.messages, SaveFailed(c.path));
+        EXPECT_EQ(window_.messages.at(0).file.native(), c.path.native());
         EXPECT_EQ(state_.saveFileName, "");
-        EXPECT_EQ(view_.defaultButton, Control::SaveButton);
+        EXPECT_EQ(window_.defaultButton, Control::SaveButton);
         EXPECT_EQ(DesktopEntries(), (Names{"folder.txt", "sub"}));
     }
     fs::remove_all(desktop_);
-    view_.messages.clear();
+    window_.messages.clear();
     SaveAnswering({"part"});
-    EXPECT_EQ(view_.messages, SaveFailed(desktop_ / "part.txt"));
+    EXPECT_EQ(window_.messages, SaveFailed(desktop_ / "part.txt"));
     EXPECT_FALSE(fs::exists(desktop_));  // looked up, never created
 }
 
@@ -206,15 +206,15 @@ TEST_F(FormSaveTest, ReadOnlyFilesAndFoldersKeepTheOldProgram) {
     Put(file, "old program");
     fs::permissions(file, fs::perms::owner_read);
     SaveAnswering({"part"});
-    EXPECT_EQ(view_.messages, SaveFailed(file));
+    EXPECT_EQ(window_.messages, SaveFailed(file));
     EXPECT_EQ(Contents(file), "old program");
 
 #ifndef _WIN32  // a Windows folder's read-only mark does not keep files out
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     fs::permissions(desktop_, fs::perms::owner_read | fs::perms::owner_exec);
-    view_.messages.clear();
+    window_.messages.clear();
     SaveAnswering({"part"});
-    EXPECT_EQ(view_.messages, SaveFailed(file));
+    EXPECT_EQ(window_.messages, SaveFailed(file));
     EXPECT_EQ(Contents(file), "old program");
     fs::permissions(desktop_, fs::perms::owner_all);
 #endif

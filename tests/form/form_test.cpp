@@ -1,4 +1,4 @@
-// The form's keys, its default button and the generate road, driven through a scripted view as
+// The form's keys, its default button and the generate road, driven through a scripted window as
 // a person drives the window: keys at the focused control, from start-up.
 #include "form/form.h"
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "gcode/messages.h"
-#include "scripted_view.h"
+#include "form/messages.h"
+#include "scripted_window.h"
 #include "testing/reference_programs.h"
 
 namespace {
@@ -31,33 +31,33 @@ std::vector<Press> Then(std::vector<Press> first, const std::vector<Press>& seco
     return first;
 }
 
-// A form from start-up on a scripted view_.
+// A form from start-up on a scripted window.
 struct Session {
     Session() {
-        view_.Attach(form_);
+        window_.Attach(form_);
         form_.Start();
     }
 
     // The reference parameters: 100 × 60, depth 1, step 0.5, tool 6, square corners.
     void FillReferenceParameters() {
-        view_.Box(Control::LengthBox) = "100";
-        view_.Box(Control::WidthBox) = "60";
-        view_.Box(Control::DepthBox) = "1";
-        view_.Box(Control::ToolDiameterBox) = "6";
+        window_.Box(Control::LengthBox) = "100";
+        window_.Box(Control::WidthBox) = "60";
+        window_.Box(Control::DepthBox) = "1";
+        window_.Box(Control::ToolDiameterBox) = "6";
     }
 
     // Each key's outcome, "T" taken or "P" passed on.
     std::string TypeAll(const std::vector<Press>& presses) {
         std::string outcomes;
         for (const Press& press : presses) {
-            outcomes += view_.Type(press) == KeyOutcome::Taken ? 'T' : 'P';
+            outcomes += window_.Type(press) == KeyOutcome::Taken ? 'T' : 'P';
         }
         return outcomes;
     }
 
-    ScriptedView view_;
+    ScriptedWindow window_;
     form::ProgramState state_;
-    form::Form form_{view_, state_};
+    form::Form form_{window_, state_};
 };
 
 std::vector<form::Message> Said(std::string_view text) {
@@ -67,11 +67,11 @@ std::vector<form::Message> Said(std::string_view text) {
 class FormTest : public ::testing::Test, protected Session {};
 
 TEST_F(FormTest, StartsWithGenerateAsDefaultAndTheFocusInTheLengthBox) {
-    EXPECT_EQ(view_.defaultButton, Control::GenerateButton);
+    EXPECT_EQ(window_.defaultButton, Control::GenerateButton);
     EXPECT_EQ(form_.DefaultButton(), Control::GenerateButton);
-    EXPECT_EQ(view_.focus, Control::LengthBox);
-    EXPECT_TRUE(view_.messages.empty());
-    EXPECT_EQ(view_.replacements, 0);
+    EXPECT_EQ(window_.focus, Control::LengthBox);
+    EXPECT_TRUE(window_.messages.empty());
+    EXPECT_EQ(window_.replacements, 0);
 }
 
 // Keys from start-up, with an empty form or with the reference parameters typed.
@@ -80,7 +80,7 @@ TEST(FormKeysTest, KeysMoveTheFocusPressTheDefaultButtonAndClose) {
     const auto control = form::Modifiers{.control = true};
     const auto alt = form::Modifiers{.alt = true};
     const std::vector<form::Message> none;
-    const std::vector<form::Message> missingInput = Said(gcode::kMissingInputMessage);
+    const std::vector<form::Message> missingInput = Said(form::kMissingInputMessage);
     const struct {
         const char* name;
         bool filled;
@@ -234,32 +234,38 @@ TEST(FormKeysTest, KeysMoveTheFocusPressTheDefaultButtonAndClose) {
         Session session;
         if (c.filled) session.FillReferenceParameters();
         const std::string outcomes = session.TypeAll(c.presses);
-        const ScriptedView& view = session.view_;
+        const ScriptedWindow& window = session.window_;
         EXPECT_EQ(outcomes, c.outcomes);
-        EXPECT_EQ(view.focus, c.focus);
-        EXPECT_EQ(view.pressed, c.pressed);
-        EXPECT_EQ(view.messages, c.messages);
-        EXPECT_EQ(view.Text(Control::ProgramBox), c.generated ? kSquareReferenceProgram : "");
-        EXPECT_EQ(view.closed, c.closed);
+        EXPECT_EQ(window.focus, c.focus);
+        EXPECT_EQ(window.pressed, c.pressed);
+        EXPECT_EQ(window.messages, c.messages);
+        EXPECT_EQ(window.Text(Control::ProgramBox), c.generated ? kSquareReferenceProgram : "");
+        EXPECT_EQ(window.closed, c.closed);
         // The save, where Enter started one, found no answer: one cancelled question.
-        EXPECT_EQ(view.unansweredQuestions,
+        EXPECT_EQ(window.unansweredQuestions,
                   std::count(c.pressed.begin(), c.pressed.end(), Control::SaveButton));
-        EXPECT_EQ(view.defaultButton, c.generated ? Control::SaveButton : Control::GenerateButton);
+        EXPECT_EQ(window.defaultButton,
+                  c.generated ? Control::SaveButton : Control::GenerateButton);
     }
 }
 
 TEST_F(FormTest, GenerateReplacesTheProgramBoxEachTime) {
     FillReferenceParameters();
     form_.Generate();
-    EXPECT_EQ(view_.Box(Control::ProgramBox), kSquareReferenceProgram);
-    EXPECT_EQ(view_.replacements, 1);
-    EXPECT_EQ(view_.defaultButton, Control::SaveButton);
-    EXPECT_TRUE(view_.messages.empty());
+    EXPECT_EQ(window_.Box(Control::ProgramBox), kSquareReferenceProgram);
+    EXPECT_EQ(window_.replacements, 1);
+    EXPECT_EQ(window_.defaultButton, Control::SaveButton);
+    EXPECT_TRUE(window_.messages.empty());
     // Another generation replaces the box again.
-    view_.Box(Control::CornerRadiusBox) = "10";
+    window_.Box(Control::CornerRadiusBox) = "10";
     form_.Generate();
-    EXPECT_EQ(view_.Box(Control::ProgramBox), kArcReferenceProgram);
-    EXPECT_EQ(view_.replacements, 2);
+    EXPECT_EQ(window_.Box(Control::ProgramBox), kArcReferenceProgram);
+    EXPECT_EQ(window_.replacements, 2);
+}
+
+TEST(FormMessagesTest, ReadAsTheirHeaderSays) {
+    EXPECT_EQ(form::kMissingInputMessage, "请填全信息！");
+    EXPECT_EQ(form::TooManyPassesMessage(), "下刀次数超过10000，请加大下刀量！");
 }
 
 TEST_F(FormTest, AnEmptyParameterBoxOtherThanTheRadiusIsMissingInput) {
@@ -273,57 +279,57 @@ TEST_F(FormTest, AnEmptyParameterBoxOtherThanTheRadiusIsMissingInput) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(form::Describe(c.box).name);
-        view_.Box(Control::ProgramBox).clear();
-        view_.messages.clear();
+        window_.Box(Control::ProgramBox).clear();
+        window_.messages.clear();
         FillReferenceParameters();
-        view_.Box(Control::StepDownBox) = "0.5";
-        view_.Box(Control::CornerRadiusBox) = "0";
-        view_.Box(c.box).clear();
+        window_.Box(Control::StepDownBox) = "0.5";
+        window_.Box(Control::CornerRadiusBox) = "0";
+        window_.Box(c.box).clear();
         form_.Generate();
-        EXPECT_EQ(view_.messages,
-                  c.missing ? Said(gcode::kMissingInputMessage) : std::vector<form::Message>{});
-        EXPECT_EQ(view_.Box(Control::ProgramBox), c.missing ? "" : kSquareReferenceProgram);
-        EXPECT_EQ(view_.defaultButton, c.missing ? Control::GenerateButton : Control::SaveButton);
+        EXPECT_EQ(window_.messages,
+                  c.missing ? Said(form::kMissingInputMessage) : std::vector<form::Message>{});
+        EXPECT_EQ(window_.Box(Control::ProgramBox), c.missing ? "" : kSquareReferenceProgram);
+        EXPECT_EQ(window_.defaultButton, c.missing ? Control::GenerateButton : Control::SaveButton);
     }
 }
 
 TEST_F(FormTest, TooManyPassesIsRefusedAndTheBoxKept) {
     FillReferenceParameters();
     form_.Generate();
-    view_.Box(Control::StepDownBox) = "1e-9";
+    window_.Box(Control::StepDownBox) = "1e-9";
     form_.Generate();
-    EXPECT_EQ(view_.messages, Said("下刀次数超过10000，请加大下刀量！"));
-    EXPECT_EQ(view_.Box(Control::ProgramBox), kSquareReferenceProgram);
-    EXPECT_EQ(view_.replacements, 1);
-    EXPECT_EQ(view_.defaultButton, Control::SaveButton);
+    EXPECT_EQ(window_.messages, Said("下刀次数超过10000，请加大下刀量！"));
+    EXPECT_EQ(window_.Box(Control::ProgramBox), kSquareReferenceProgram);
+    EXPECT_EQ(window_.replacements, 1);
+    EXPECT_EQ(window_.defaultButton, Control::SaveButton);
 }
 
 // Only a handler moves the default role, and only the program box's emptiness counts.
 TEST_F(FormTest, TheDefaultButtonFollowsTheProgramBoxWhenAHandlerRuns) {
     FillReferenceParameters();
     EXPECT_EQ(TypeAll({kEnter}), "T");
-    ASSERT_EQ(view_.defaultButton, Control::SaveButton);
+    ASSERT_EQ(window_.defaultButton, Control::SaveButton);
 
     // Emptied by hand: Enter still saves, which finds nothing and hands Enter back to generate.
-    view_.Box(Control::ProgramBox).clear();
-    EXPECT_EQ(view_.defaultButton, Control::SaveButton);
+    window_.Box(Control::ProgramBox).clear();
+    EXPECT_EQ(window_.defaultButton, Control::SaveButton);
     EXPECT_EQ(TypeAll({kTab, kEnter}), "TT");
-    EXPECT_EQ(view_.pressed, (std::vector{Control::GenerateButton, Control::SaveButton}));
-    EXPECT_EQ(view_.messages, Said(gcode::kNoProgramMessage));
-    EXPECT_TRUE(view_.questions.empty());
-    EXPECT_EQ(view_.defaultButton, Control::GenerateButton);
+    EXPECT_EQ(window_.pressed, (std::vector{Control::GenerateButton, Control::SaveButton}));
+    EXPECT_EQ(window_.messages, Said(form::kNoProgramMessage));
+    EXPECT_TRUE(window_.questions.empty());
+    EXPECT_EQ(window_.defaultButton, Control::GenerateButton);
 
     // A blank or a line break typed before a failed input check stays, and counts as a program.
     for (const char* typed : {" ", "\r\n"}) {
-        view_.messages.clear();
-        view_.Box(Control::ProgramBox) = typed;
-        view_.Box(Control::LengthBox).clear();
+        window_.messages.clear();
+        window_.Box(Control::ProgramBox) = typed;
+        window_.Box(Control::LengthBox).clear();
         form_.Generate();
-        EXPECT_EQ(view_.messages, Said(gcode::kMissingInputMessage));
-        EXPECT_EQ(view_.Box(Control::ProgramBox), typed);
-        EXPECT_EQ(view_.defaultButton, Control::SaveButton);
+        EXPECT_EQ(window_.messages, Said(form::kMissingInputMessage));
+        EXPECT_EQ(window_.Box(Control::ProgramBox), typed);
+        EXPECT_EQ(window_.defaultButton, Control::SaveButton);
         form_.Save();  // cancelled: the box still holds text, so save stays the default
-        EXPECT_EQ(view_.defaultButton, Control::SaveButton);
+        EXPECT_EQ(window_.defaultButton, Control::SaveButton);
     }
 }
 

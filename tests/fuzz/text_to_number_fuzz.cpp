@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "gcode/numeric_text.h"
+#include "gcode/text/numeric_text.h"
 #include "testing/strtod_oracle.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "gcode/arc_geometry.h"
-#include "gcode/toolpath.h"
-#include "gcode/toolpath_figures.h"
+#include "gcode/figures/toolpath_figures.h"
+#include "gcode/geometry/arc_geometry.h"
+#include "gcode/reader/toolpath.h"
 
 namespace {
 

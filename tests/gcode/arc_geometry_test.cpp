@@ -1,4 +1,4 @@
-#include "gcode/arc_geometry.h"
+#include "gcode/geometry/arc_geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ TEST(ArcGeometry, ContractExamples) {
     EXPECT_NEAR(half.x, 0.5, 1e-12);
     EXPECT_NEAR(half.y, -0.51, 1e-12);
     EXPECT_NEAR(MoveLength(spiral), 1.60234, 5e-6);
-    EXPECT_NEAR(ArcBox(spiral).min.y, -0.51004, 5e-6);
+    EXPECT_NEAR(ArcBounds(spiral).min.y, -0.51004, 5e-6);
 }
 
 // Where the controller's motion planner takes an arc for a whole turn, and where not.
@@ -112,7 +112,7 @@ TEST(ArcGeometry, LengthAndBoxFollowThePath) {
         SCOPED_TRACE("arc from (" + std::to_string(arc.start.x) + ", " +
                      std::to_string(arc.start.y) + ", " + std::to_string(arc.start.z) + ")");
         double length = 0;
-        Box box{arc.start, arc.start};
+        Bounds box{arc.start, arc.start};
         Point previous = arc.start;
         for (int i = 1; i <= kSteps; ++i) {
             const Point p = PointOnArc(arc, static_cast<double>(i) / kSteps);
@@ -124,7 +124,7 @@ TEST(ArcGeometry, LengthAndBoxFollowThePath) {
             previous = p;
         }
         EXPECT_NEAR(MoveLength(arc), length, 1e-9 * length + 1e-12);
-        const Box reach = ArcBox(arc);
+        const Bounds reach = ArcBounds(arc);
         for (const auto& [got, walked] : {std::pair{reach.min, box.min}, {reach.max, box.max}}) {
             EXPECT_NEAR(got.x, walked.x, 1e-9);
             EXPECT_NEAR(got.y, walked.y, 1e-9);

@@ -1,4 +1,4 @@
-#include "gcode/contour_generator.h"
+#include "gcode/contour/contour_generator.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "gcode/messages.h"
 #include "testing/reference_programs.h"
 #include "testing/rounding_modes.h"
 
 namespace gcode {
 namespace {
 
-ContourParameters Inputs(Text length, Text width, Text depth, Text step, Text tool, Text radius) {
+ContourParameters Inputs(CodePageText length, CodePageText width, CodePageText depth,
+                         CodePageText step, CodePageText tool, CodePageText radius) {
     return {std::move(length), std::move(width), std::move(depth),
             std::move(step),   std::move(tool),  std::move(radius)};
 }
@@ -32,17 +32,17 @@ ContourProgram Program(const ContourParameters& inputs) {
     return *program;
 }
 
-std::vector<std::string> Lines(const Text& text) {
+std::vector<std::string> Lines(const CodePageText& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != Text::npos; start = end + 2) {
+    for (std::size_t end; (end = text.find("\r\n", start)) != CodePageText::npos; start = end + 2) {
         lines.push_back(text.substr(start, end - start));
     }
     lines.push_back(text.substr(start));
     return lines;
 }
 
-std::vector<std::string> DepthLines(const Text& text) {
+std::vector<std::string> DepthLines(const CodePageText& text) {
     std::vector<std::string> depths;
     for (const auto& line : Lines(text)) {
         if (line.rfind("G01 Z", 0) == 0) depths.push_back(line);
@@ -51,7 +51,7 @@ std::vector<std::string> DepthLines(const Text& text) {
 }
 
 // The first pass: the lines after the return line up to the empty line that ends the pass.
-std::vector<std::string> FirstPass(const Text& text) {
+std::vector<std::string> FirstPass(const CodePageText& text) {
     const auto lines = Lines(text);
     std::vector<std::string> pass;
     for (std::size_t i = 7; i < lines.size() && !lines[i].empty(); ++i) pass.push_back(lines[i]);
@@ -148,18 +148,18 @@ TEST(ContourGenerator, ToolRadiusIsHalfTheTypedDiameterAndArcsMeetTheEdges) {
     }
 }
 
-TEST(ContourGenerator, ReportsTheFirstMissingBoxOnlyForEmptyTexts) {
+TEST(ContourGenerator, ReportsTheFirstMissingInputOnlyForEmptyTexts) {
     const auto missing = [](const ContourParameters& inputs) {
         const auto outcome = GenerateContourProgram(inputs);
         const auto* m = std::get_if<MissingInput>(&outcome);
-        return m == nullptr ? ParameterBox::CornerRadius : m->box;  // CornerRadius: none missing
+        return m == nullptr ? ContourInput::CornerRadius : m->input;  // CornerRadius: none missing
     };
-    EXPECT_EQ(missing(Inputs("", "60", "", "0.5", "6", "0")), ParameterBox::Length);
-    EXPECT_EQ(missing(Inputs("100", "", "1", "0.5", "6", "0")), ParameterBox::Width);
-    EXPECT_EQ(missing(Inputs("100", "60", "", "", "", "0")), ParameterBox::Depth);
-    EXPECT_EQ(missing(Inputs("100", "60", "1", "", "6", "0")), ParameterBox::StepDown);
-    EXPECT_EQ(missing(Inputs("100", "60", "1", "0.5", "", "0")), ParameterBox::ToolDiameter);
-    EXPECT_EQ(missing(Inputs(" ", " ", " ", " ", " ", "")), ParameterBox::CornerRadius);
+    EXPECT_EQ(missing(Inputs("", "60", "", "0.5", "6", "0")), ContourInput::Length);
+    EXPECT_EQ(missing(Inputs("100", "", "1", "0.5", "6", "0")), ContourInput::Width);
+    EXPECT_EQ(missing(Inputs("100", "60", "", "", "", "0")), ContourInput::Depth);
+    EXPECT_EQ(missing(Inputs("100", "60", "1", "", "6", "0")), ContourInput::StepDown);
+    EXPECT_EQ(missing(Inputs("100", "60", "1", "0.5", "", "0")), ContourInput::ToolDiameter);
+    EXPECT_EQ(missing(Inputs(" ", " ", " ", " ", " ", "")), ContourInput::CornerRadius);
 }
 
 TEST(ContourGenerator, WithoutPassesTheReturnLineBelongsToTheCurrentInputs) {
@@ -177,7 +177,7 @@ TEST(ContourGenerator, NegativeDepthsGiveWellFormedZWords) {
     const auto program = Program(Inputs("100", "60", "-2", "-0.5", "6", "0"));
     EXPECT_EQ(DepthLines(program.text),
               (std::vector<std::string>{"G01 Z0.5", "G01 Z1", "G01 Z1.5", "G01 Z2"}));
-    EXPECT_EQ(program.text.find("Z--"), Text::npos);
+    EXPECT_EQ(program.text.find("Z--"), CodePageText::npos);
 }
 
 // The bound is judged on the quotient itself: cut to 32 bits first, a huge count would wrap
@@ -229,7 +229,7 @@ TEST(ContourGenerator, WritesEveryDepthInPlainDecimalForm) {
     EXPECT_EQ(depths.front(), "G01 Z-0.00009999999747379");
     EXPECT_EQ(depths[1], "G01 Z-0.0001999999949476");
     EXPECT_EQ(depths.back(), "G01 Z-0.9999999747379");
-    EXPECT_EQ(program.text.find('e'), Text::npos);
+    EXPECT_EQ(program.text.find('e'), CodePageText::npos);
 
     // The largest depths: a whole depth near 2^31 in no more than 10000 passes.
     const auto deep = Program(Inputs("100", "60", "2147483647", "214748.37", "6", "0"));
@@ -237,7 +237,7 @@ TEST(ContourGenerator, WritesEveryDepthInPlainDecimalForm) {
     EXPECT_EQ(DepthLines(deep.text).back(), "G01 Z-2147269001.625");
 }
 
-// The examples at the top of contour_generator.h and messages.h.
+// The examples at the top of contour_generator.h.
 TEST(ContourGenerator, HeaderExamplesHold) {
     const auto square = Program(Inputs("100", "60", "1", "0.5", "6", "0"));
     EXPECT_EQ(square.passCount, 2);
@@ -252,13 +252,10 @@ TEST(ContourGenerator, HeaderExamplesHold) {
     const auto refused = GenerateContourProgram(Inputs("100", "60", "5001", "0.5", "6", "10"));
     EXPECT_EQ(std::get<TooManyPasses>(refused).quotient, 10'002.0);
     const auto missing = GenerateContourProgram(Inputs("100", "", "1", "0.5", "6", "0"));
-    EXPECT_EQ(std::get<MissingInput>(missing).box, ParameterBox::Width);
+    EXPECT_EQ(std::get<MissingInput>(missing).input, ContourInput::Width);
 
     EXPECT_EQ(WholeMillimetres("12.7mm"), 12);
     EXPECT_EQ(TruncateToInteger(3000000000.0), -1294967296);
-
-    EXPECT_EQ(kMissingInputMessage, "请填全信息！");
-    EXPECT_EQ(TooManyPassesMessage(), "下刀次数超过10000，请加大下刀量！");
 }
 
 // The program and the numbers it is built from are the same in every rounding mode of the
@@ -358,7 +355,7 @@ TEST_P(InEveryRoundingMode, GivesTheSameProgram) {
         Inputs("1e10", "-60", "2147483647", "214748.37", "6", "3"),
         Inputs("100", "60", "-2", "-0.7", "1", "0.9"),
     };
-    std::vector<Text> nearest;
+    std::vector<CodePageText> nearest;
     for (const auto& input : inputs) nearest.push_back(Program(input).text);
     const ScopedRoundingMode mode(GetParam());
     for (std::size_t i = 0; i < std::size(inputs); ++i) {

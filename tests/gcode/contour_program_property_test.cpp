@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gcode/contour_generator.h"
+#include "gcode/contour/contour_generator.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "gcode/contour_generator.h"
+#include "gcode/contour/contour_generator.h"
 #include "testing/controller_interpreter.h"
 
 namespace {

@@ -1,13 +1,13 @@
 // The offset path on its own, through the reader; the controller differential in
 // toolpath_controller_test checks the same rules against rs274.
-#include "gcode/cutter_compensation.h"
+#include "gcode/reader/cutter_compensation.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
-#include "gcode/toolpath.h"
+#include "gcode/reader/toolpath.h"
 
 namespace gcode {
 namespace {

@@ -1,7 +1,7 @@
 // Values, expressions and parameters as a line reads them. Every value and refusal here is what
 // LinuxCNC's rs274 gives for the same text (run with -g); the programs as a whole are compared
 // with it in toolpath_controller_test.
-#include "gcode/expression.h"
+#include "gcode/reader/expression.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "gcode/parameters.h"
-#include "gcode/toolpath.h"
+#include "gcode/reader/parameters.h"
+#include "gcode/reader/toolpath.h"
 
 namespace gcode {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "gcode/numeric_text.h"
+#include "gcode/text/numeric_text.h"
 #include "testing/rounding_modes.h"
 
 namespace {

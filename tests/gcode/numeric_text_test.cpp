@@ -1,4 +1,4 @@
-#include "gcode/numeric_text.h"
+#include "gcode/text/numeric_text.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <limits>
 #include <string>
 
-#include "gcode/wide_integer.h"
+#include "gcode/text/wide_integer.h"
 #include "testing/rounding_modes.h"
 
 namespace gcode {

@@ -1,4 +1,4 @@
-#include "gcode/polar_coordinates.h"
+#include "gcode/geometry/polar_coordinates.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "gcode/block.h"
-#include "gcode/interpreter.h"
-#include "gcode/program_lexer.h"
+#include "gcode/reader/block.h"
+#include "gcode/reader/interpreter.h"
+#include "gcode/reader/program_lexer.h"
 
 namespace gcode {
 namespace {

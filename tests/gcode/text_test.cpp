@@ -1,4 +1,4 @@
-#include "gcode/text.h"
+#include "gcode/text/text.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "gcode/numeric_text.h"
+#include "gcode/text/numeric_text.h"
 #include "testing/rounding_modes.h"
 #include "testing/strtod_oracle.h"
 

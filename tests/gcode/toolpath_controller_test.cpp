@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "gcode/contour_generator.h"
-#include "gcode/toolpath.h"
+#include "gcode/contour/contour_generator.h"
+#include "gcode/reader/toolpath.h"
 #include "testing/controller_interpreter.h"
 #include "testing/reference_programs.h"
 
@@ -32,7 +32,7 @@ bool ExpectSameAsController(const std::string& program, const SubroutineFolder& 
     return run.exitCode == 0;
 }
 
-Text Generate(const ContourParameters& parameters) {
+CodePageText Generate(const ContourParameters& parameters) {
     const auto outcome = GenerateContourProgram(parameters);
     const auto* program = std::get_if<ContourProgram>(&outcome);
     if (program == nullptr) {

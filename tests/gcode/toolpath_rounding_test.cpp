@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "gcode/toolpath.h"
+#include "gcode/reader/toolpath.h"
 #include "testing/rounding_modes.h"
 
 namespace gcode {

@@ -1,4 +1,4 @@
-#include "gcode/toolpath.h"
+#include "gcode/reader/toolpath.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "gcode/arc_geometry.h"
-#include "gcode/figure_lines.h"
-#include "gcode/toolpath_figures.h"
+#include "gcode/figures/figure_lines.h"
+#include "gcode/figures/toolpath_figures.h"
+#include "gcode/geometry/arc_geometry.h"
 #include "testing/reference_programs.h"
 
 namespace gcode {
@@ -204,14 +204,14 @@ TEST(ReadToolpath, ReportsWhatItCannotRead) {
     const std::string hugeArc = "G1 X1 F100\nG2 X2 R" + e308 + "\nM30";
     const std::string hugeFeedInInches = "G20\nF" + e307 + "\nM30";
     const ProblemCase cases[] = {
-        {"G0 X1\nQ5\nM30", 2, UnknownWord},
+        {"G0 X1\nQ5\nM30", 2, MisplacedWord},
         {"G1.5 X1\nM30", 1, UnknownWord},
         {"G99.99999999999998\nM30", 1, UnknownWord},
-        {"G0 X1 N5\nM30", 1, UnknownWord},
+        {"G0 X1 N5\nM30", 1, MisplacedWord},
         {"O1 G0 X1\nM30", 1, UnknownWord},
         {"G7 X1\nM30", 1, NoMotionMode},
         {"G5.2 X1\nM30", 1, Unsupported},
-        {"G41 D9\nM30", 1, UnknownWord},
+        {"G41 D9\nM30", 1, ToolNotInTable},
         {"#5221 = 5\nM30", 1, Unsupported},
         // Other controllers' macros, which this one does not take either.
         {"IF [#1 GT 0] GOTO 5\nM30", 1, Unsupported},
@@ -225,19 +225,28 @@ TEST(ReadToolpath, ReportsWhatItCannotRead) {
         {"G38.2 Z-5 F10\nM30", 1, Unsupported},
         {"M100\nM30", 1, Unsupported},
         {"G0 X1\nG12\nM30", 2, UnknownWord},
-        {"T99 M6\nM30", 1, UnknownWord},
-        {"G43 H7\nM30", 1, UnknownWord},
-        {"G0 X1 H1\nM30", 1, UnknownWord},
+        {"T99 M6\nM30", 1, ToolNotInTable},
+        {"G43 H7\nM30", 1, ToolNotInTable},
+        {"G0 X1 H1\nM30", 1, MisplacedWord},
         {"G4\nM30", 1, MissingEndPoint},
-        {"G80 X1\nM30", 1, UnknownWord},
+        {"G18\nG0 @1 ^90\nM30", 2, WrongPlane},
+        {"G19 G41.1 D2\nM30", 1, WrongPlane},
+        {"G91 G53 G0 X1\nM30", 1, ModeConflict},
+        {"G53 G2 X1 R1 F10\nM30", 1, ModeConflict},
+        {"G41.1 D2\nT1 M6\nM30", 2, ModeConflict},
+        {"G0 Z5\nG86 X1 Z-1 R1 P1 F100\nM30", 2, SpindleNotTurning},
+        {"M4 S500\nG0 Z5\nG84 X1 Z-1 R1 F100\nM30", 3, SpindleNotTurning},
+        {"G0 Z5\nG81 X1 Z-1 R-2 F100\nM30", 2, CyclePlaneBelowHole},
+        {"M72\nM30", 1, NoSavedModes},
+        {"G80 X1\nM30", 1, MisplacedWord},
         // A short line that would make millions of moves.
         {"G0 Z5\nF100 G83 X1 Z-100000 R1 Q0.001\nM30", 2, Unsupported},
         {"F100 G81 X1 Z-1 R1 L100000000\nM30", 1, Unsupported},
         {"F100 G2 X0 Y0 I5 P2000\nM30", 1, Unsupported},
-        {"G0 X1 R5\nM30", 1, UnknownWord},
-        {"G1 X1 F5 I5\nM30", 1, UnknownWord},
+        {"G0 X1 R5\nM30", 1, MisplacedWord},
+        {"G1 X1 F5 I5\nM30", 1, MisplacedWord},
         {"G0 X1 \xe4\xb8\xad\nM30", 1, UnknownWord},
-        {"G0 X1e3\nM30", 1, UnknownWord},
+        {"G0 X1e3\nM30", 1, MisplacedWord},
         {"G0 X1 X2\nM30", 1, RepeatedWord},
         {"G0 G1 X1 F5\nM30", 1, RepeatedWord},
         {"M3 M5\nM30", 1, RepeatedWord},
@@ -266,8 +275,8 @@ TEST(ReadToolpath, ReportsWhatItCannotRead) {
         {"G1 X2 F0\nM30", 1, FeedRateNotPositive},
         {"G0 X1 (note\nM30", 1, UnclosedComment},
         {"G1 X1 F300\nG94\nG1 X2\nM30", 3, FeedRateNotPositive},
-        {"G0 X1\n%\n", 2, UnknownWord},
-        {"(title)\n%\nG0 X1\n%\n", 2, UnknownWord},
+        {"G0 X1\n%\n", 2, MisplacedPercent},
+        {"(title)\n%\nG0 X1\n%\n", 2, MisplacedPercent},
         {"%(tape)\nG0 X1\n%\n", 1, UnknownWord},
         {"%\nG0 X1\n% end\nM30", 3, UnknownWord},
         {"G0 X1\nG0 X2\n\n", 2, NoProgramEnd},
@@ -316,7 +325,7 @@ TEST(ReadToolpath, FullCirclesAsTheControllerTakesThem) {
     struct Case {
         std::string_view program;
         double radius;
-        Box bounds;
+        Bounds bounds;
     };
     const Case cases[] = {
         {"G21 G90 G17 F100\nG3 X0 Y-0 I10 J0\nM2", 10, {{0, -10, 0}, {20, 10, 0}}},
@@ -507,7 +516,7 @@ TEST(MeasureToolpath, NoMovesNoFigures) {
 TEST(FigureLines, ContractExample) {
     const ToolpathFigures figures = MeasureToolpath(ReadToolpath(kSquareReferenceProgram).moves);
     std::string text;
-    for (const FigureLine& line : FigureLines(figures)) text += line.Text() + "\n";
+    for (const FigureLine& line : FigureLines(figures)) text += line.Joined() + "\n";
     EXPECT_EQ(text,
               "下刀次数：2\n最深 Z：-1 mm\nX 范围：0 至 106 mm\nY 范围：0 至 66 mm\n"
               "Z 范围：-1 至 15 mm\n进给长度：694 mm\n快移长度：21 mm\n进给时间：3.47 分钟\n");
@@ -517,7 +526,7 @@ TEST(FigureLines, ContractExample) {
 
 TEST(FigureLines, AProgramWithoutMovesHasNoneOfThem) {
     std::string text;
-    for (const FigureLine& line : FigureLines(MeasureToolpath({}))) text += line.Text() + "\n";
+    for (const FigureLine& line : FigureLines(MeasureToolpath({}))) text += line.Joined() + "\n";
     EXPECT_EQ(text,
               "下刀次数：0\n最深 Z：无\nX 范围：无\nY 范围：无\nZ 范围：无\n进给长度：0 mm\n"
               "快移长度：0 mm\n进给时间：0 分钟\n");
@@ -536,3 +545,63 @@ TEST(FigureLines, LengthsReadAsAnOperatorWritesThem) {
 
 }  // namespace
 }  // namespace gcode
+
+namespace {
+
+TEST(ReadToolpath, AWatchedReadingTellsHowFarItCameAndStopsWhenAsked) {
+    std::string program;
+    for (int i = 0; i < 10000; ++i) program += "G1 X" + std::to_string(i % 7) + " F100\n";
+    program += "M30\n";
+    const gcode::Toolpath plain = gcode::ReadToolpath(program);
+
+    gcode::ReadingWatch watch;
+    const gcode::Toolpath watched = gcode::ReadToolpath(program, gcode::kControllerTools, watch);
+    EXPECT_EQ(watched.moves.size(), plain.moves.size());
+    EXPECT_TRUE(watched.problems.empty());
+    EXPECT_EQ(watch.linesRead, 8192u);  // the last multiple of kWatchedLines passed
+
+    std::stop_source stop;
+    gcode::ReadingWatch stopped{.stop = stop.get_token()};
+    stop.request_stop();
+    const gcode::Toolpath partial = gcode::ReadToolpath(program, gcode::kControllerTools, stopped);
+    EXPECT_EQ(partial.moves.size(), gcode::ReadingWatch::kWatchedLines - 1);
+    EXPECT_EQ(stopped.linesRead, gcode::ReadingWatch::kWatchedLines);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReadToolpath, RecordsTheModesOfEachMoveAsChanges) {
+    using Compensation = gcode::MoveModes::Compensation;
+    const gcode::Toolpath path = gcode::ReadToolpath(
+        "G21 G90 G17 F100\n"
+        "G1 X10\n"          // move 0: the first modes
+        "G1 X20\n"          // move 1: unchanged, no new entry
+        "G20 G91 G55 X1\n"  // move 2: inches, incremental, G55
+        "T1 M6\n"
+        "G21 G90 G18 G2 X35.4 Z0 I-5 K0\n"  // move 3: tool 1, ZX plane
+        "M30\n");
+    ASSERT_TRUE(path.problems.empty()) << path.problems[0].message;
+    ASSERT_EQ(path.moves.size(), 4u);
+    ASSERT_EQ(path.modeChanges.size(), 3u);
+    const struct {
+        std::size_t move;
+        gcode::MoveModes modes;
+    } cases[] = {
+        {0, {}},
+        {1, {}},
+        {2, {.incremental = true, .inches = true, .workOffset = 1}},
+        {3, {.plane = gcode::Plane::ZX, .workOffset = 1, .tool = 1}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(gcode::ModesOfMove(path, c.move) == c.modes) << "move " << c.move;
+    }
+    const gcode::Toolpath compensated = gcode::ReadToolpath(
+        "T1 M6\nG0 X0 Y0\nG41 G1 X10 Y0 F100\nG1 X10 Y10\nG40 G1 X20 Y20\nM30\n");
+    ASSERT_TRUE(compensated.problems.empty()) << compensated.problems[0].message;
+    EXPECT_EQ(gcode::ModesOfMove(compensated, 0).compensation, Compensation::Off);
+    EXPECT_EQ(gcode::ModesOfMove(compensated, 1).compensation, Compensation::Left);
+}
+
+}  // namespace

@@ -24,6 +24,7 @@ sort > "$work/expected" <<'LIST'
 ./usr/share/doc/contour-gcode/copyright
 ./usr/share/icons/hicolor/scalable/apps/contour-gcode.svg
 ./usr/share/man/man1/contour-gcode.1.gz
+./usr/share/mime/packages/contour-gcode.xml
 LIST
 diff -u "$work/expected" "$work/files" || fail "the package's file list"
 
@@ -64,4 +65,46 @@ status=0
 env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$work/root/usr/bin/contour-gcode" \
     > "$work/window.log" 2>&1 || status=$?
 ! grep -q '打不开窗口' "$work/window.log" || fail "the window program was not found"
+# Installed and removed by dpkg, in a mount namespace whose /usr, /etc and /var are overlays on
+# a tmpfs, so that this machine's own system never changes: the desktop then knows the program
+# files' type, offers the program for them without making it their default, and forgets both
+# on removal.
+if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null; then
+    echo "package: install and removal skipped (needs root and a mount namespace)"
+else
+    mkdir "$work/layers"
+    unshare -m bash -s "$deb" "$work/layers" > "$work/install.log" 2>&1 <<'INSTALL' ||
+set -euo pipefail
+deb=$1 layers=$2
+fail() { echo "FAIL: $*"; exit 1; }
+mount -t tmpfs none "$layers"
+for folder in usr etc var; do
+    mkdir -p "$layers/$folder/upper" "$layers/$folder/work"
+    mount -t overlay overlay -o "lowerdir=/$folder,upperdir=$layers/$folder/upper,workdir=$layers/$folder/work" "/$folder"
+done
+# The test is about this package's files: dependencies the build machine lacks do not count.
+dpkg --force-depends -i "$deb"
+grep -q '^60:text/x-gcode:\*\.nc$' /usr/share/mime/globs2 || fail "the mime database lacks *.nc"
+for ending in ngc tap cnc gcode; do
+    grep -q "^60:text/x-gcode:\\*\\.$ending\$" /usr/share/mime/globs2 || fail "no *.$ending"
+done
+grep -q '^text/x-gcode text/plain$' /usr/share/mime/subclasses || fail "not a kind of text"
+grep -q '^MimeType=text/x-gcode;text/plain;$' /usr/share/applications/contour-gcode.desktop ||
+    fail "the desktop entry's MimeType"
+grep -q '^Exec=contour-gcode %f$' /usr/share/applications/contour-gcode.desktop ||
+    fail "the desktop entry does not hand on the file"
+grep -q '^text/x-gcode=.*contour-gcode.desktop' /usr/share/applications/mimeinfo.cache ||
+    fail "not offered for the type"
+! grep -rqs 'contour-gcode' /usr/share/applications/mimeapps.list /etc/xdg/mimeapps.list ||
+    fail "made itself a default"
+dpkg -r contour-gcode
+[ ! -e /usr/share/mime/packages/contour-gcode.xml ] || fail "the type file stays"
+! grep -q ":text/x-gcode:" /usr/share/mime/globs2 || fail "the type outlives the package"
+! grep -qs 'contour-gcode' /usr/share/applications/mimeinfo.cache || fail "still offered"
+[ ! -e /usr/share/applications/contour-gcode.desktop ] || fail "the desktop entry stays"
+echo "installed and removed"
+INSTALL
+        { cat "$work/install.log" >&2; fail "install and removal"; }
+    tail -1 "$work/install.log"
+fi
 echo "package: passed"

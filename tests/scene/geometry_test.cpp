@@ -8,7 +8,7 @@
 #include "scene/colour.h"
 #include "scene/part_outline.h"
 #include "scene/picture.h"
-#include "scene/view.h"
+#include "scene/view_transform.h"
 #include "testing/picture_sampler.h"
 
 namespace {
@@ -41,11 +41,11 @@ scene::Path RoundedOutline() {
 
 TEST(Geometry, ContractExample) {
     const scene::Path circle = scene::Circle({5, 5}, 5);
-    EXPECT_EQ(circle.bounds, (scene::Box{{0, 0}, {10, 10}}));
+    EXPECT_EQ(circle.bounds, (scene::Bounds{{0, 0}, {10, 10}}));
     ExpectNear(scene::PointAt(circle.segments[0], 0.25), {5, 10});
     EXPECT_EQ(scene::Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}).segments.size(), 4u);
     // An arc's box holds the extremes it passes, not only its ends.
-    EXPECT_EQ(RoundedOutline().bounds, (scene::Box{{0, 0}, {106, 66}}));
+    EXPECT_EQ(RoundedOutline().bounds, (scene::Bounds{{0, 0}, {106, 66}}));
 }
 
 TEST(Picture, ContractExample) {
@@ -149,7 +149,7 @@ TEST(PartOutline, FullCircle) {
 }
 
 TEST(ViewTransform, FitsZoomsAndPans) {
-    const scene::Box bounds{{-3, -3}, {109, 69}};
+    const scene::Bounds bounds{{-3, -3}, {109, 69}};
     const scene::ViewTransform fitted = scene::FitTransform(bounds, {656, 400});
     EXPECT_EQ(fitted.scale, 4);
     EXPECT_EQ(fitted.ToPixels({0, 0}), Vec(116, 322));

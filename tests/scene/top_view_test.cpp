@@ -8,8 +8,8 @@
 #include <string>
 #include <variant>
 
-#include "gcode/contour_generator.h"
-#include "gcode/toolpath.h"
+#include "gcode/contour/contour_generator.h"
+#include "gcode/reader/toolpath.h"
 #include "scene/side_view.h"
 #include "testing/picture_sampler.h"
 #include "testing/scene_probes.h"
@@ -46,9 +46,9 @@ TEST(ToolpathScene, SquareReferenceProgram) {
     EXPECT_EQ(built.depths->shallowest, -0.5);
     EXPECT_EQ(built.depths->deepest, -1);
     ASSERT_TRUE(built.part.has_value());
-    EXPECT_EQ(built.part->bounds, (scene::Box{{3, 3}, {103, 63}}));
-    EXPECT_EQ(built.toolCentre, (scene::Box{{0, 0}, {106, 66}}));
-    EXPECT_EQ(built.bounds, (scene::Box{{-3, -3}, {109, 69}}));
+    EXPECT_EQ(built.part->bounds, (scene::Bounds{{3, 3}, {103, 63}}));
+    EXPECT_EQ(built.toolCentre, (scene::Bounds{{0, 0}, {106, 66}}));
+    EXPECT_EQ(built.bounds, (scene::Bounds{{-3, -3}, {109, 69}}));
     EXPECT_EQ(built.start, Vec(0, 0));
     ExpectNear(built.arrow->at, {0, 33});
     ExpectNear(built.arrow->direction, {0, 1});
@@ -63,7 +63,7 @@ TEST(ToolpathScene, TheDeepestProgramIsOnePath) {
         SceneOf(std::get<gcode::ContourProgram>(outcome).text.c_str(), 6);
     ASSERT_EQ(built.cuts.size(), 1u);  // 10,000 passes
     EXPECT_EQ(built.cuts[0].depth, -5000);
-    EXPECT_EQ(built.part->bounds, (scene::Box{{3, 3}, {103, 63}}));
+    EXPECT_EQ(built.part->bounds, (scene::Bounds{{3, 3}, {103, 63}}));
 }
 
 TEST(ToolpathScene, NothingToDraw) {
@@ -75,7 +75,7 @@ TEST(ToolpathScene, NothingToDraw) {
     const scene::ToolpathScene open = SceneOf("G1 X10 Y0 Z-1 F100\nG1 X20\nM30", 6);
     EXPECT_FALSE(open.part.has_value());
     EXPECT_EQ(open.cuts.size(), 2u);
-    EXPECT_EQ(open.bounds, (scene::Box{{-3, -3}, {23, 3}}));
+    EXPECT_EQ(open.bounds, (scene::Bounds{{-3, -3}, {23, 3}}));
 }
 
 // A whole circle written with -0 is drawn whole; a spiral is drawn along the spiral, not as a
@@ -83,7 +83,7 @@ TEST(ToolpathScene, NothingToDraw) {
 TEST(ToolpathScene, FullCirclesAndSpiralsFollowTheirPath) {
     const scene::ToolpathScene circle = SceneOf("F100\nG3 X0 Y-0 I10 J0\nM2", 0);
     ASSERT_EQ(circle.cuts.size(), 1u);
-    EXPECT_EQ(circle.cuts[0].path.bounds, (scene::Box{{0, -10}, {20, 10}}));
+    EXPECT_EQ(circle.cuts[0].path.bounds, (scene::Bounds{{0, -10}, {20, 10}}));
     EXPECT_NEAR(circle.profile.back().x, 20 * std::numbers::pi, 1e-9);
 
     const scene::ToolpathScene spiral = SceneOf("F100\nG3 X1.02 Y0 I0.5 J0\nM2", 0);
@@ -133,7 +133,7 @@ TEST(TopViewPicture, ContractExample) {
                      [](const scene::Shape& shape) { return shape.fill.has_value(); });
     ASSERT_NE(part, picture.shapes.end());
     EXPECT_EQ(part->fill, scene::palette::kPartFill);
-    EXPECT_EQ(part->path.bounds, (scene::Box{{128, 70}, {528, 310}}));
+    EXPECT_EQ(part->path.bounds, (scene::Bounds{{128, 70}, {528, 310}}));
     // The band: the cut path as wide as the tool, 6 mm at 4 pixels per mm.
     EXPECT_TRUE(
         std::any_of(picture.shapes.begin(), picture.shapes.end(), [](const scene::Shape& shape) {

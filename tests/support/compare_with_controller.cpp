@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "gcode/toolpath.h"
+#include "gcode/reader/toolpath.h"
 #include "testing/controller_interpreter.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "gcode/toolpath.h"
+#include "gcode/reader/toolpath.h"
 #include "scene/toolpath_scene.h"
 #include "scene/top_view.h"
 #include "testing/scene_probes.h"

@@ -16,8 +16,8 @@
 #include <variant>
 #include <vector>
 
-#include "gcode/contour_generator.h"
-#include "gcode/toolpath.h"
+#include "gcode/contour/contour_generator.h"
+#include "gcode/reader/toolpath.h"
 #include "scene/side_view.h"
 #include "scene/top_view.h"
 #include "win32/kai_font.h"

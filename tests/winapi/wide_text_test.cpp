@@ -1,4 +1,4 @@
-// Text, UTF-8 and the Windows API's UTF-16, and the executable's folder, under wine.
+// CodePageText, UTF-8 and the Windows API's UTF-16, and the executable's folder, under wine.
 #include "winapi/wide_text.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +39,8 @@ TEST(WideText, Utf8FromTheUserMustDecodeTheProgramsWordsAlwaysShow) {
     EXPECT_EQ(winapi::Utf8ToWide("１２毫米"), L"１２毫米");
     EXPECT_EQ(winapi::Utf8ToWide(""), L"");
     EXPECT_EQ(winapi::Utf8ToWide("\xFF"), std::nullopt);
-    EXPECT_EQ(winapi::WordsToWide("信息："), L"信息：");
-    EXPECT_EQ(winapi::WordsToWide("a\xFF"), L"a\uFFFD");
+    EXPECT_EQ(winapi::Utf8ToWideReplacing("信息："), L"信息：");
+    EXPECT_EQ(winapi::Utf8ToWideReplacing("a\xFF"), L"a\uFFFD");
 }
 
 TEST(ExecutableFolder, HoldsThisProgram) {

@@ -16,7 +16,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "gcode/arc_geometry.h"
+#include "gcode/geometry/arc_geometry.h"
 
 extern char** environ;
 

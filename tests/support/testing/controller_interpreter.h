@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "gcode/toolpath.h"
+#include "gcode/reader/toolpath.h"
 
 struct ControllerMove {
     gcode::MoveKind kind = gcode::MoveKind::Rapid;

@@ -1,0 +1,70 @@
+#include "gcode/figures/figure_lines.h"
+
+#include <cmath>
+
+#include "gcode/text/numeric_text.h"
+
+namespace gcode {
+
+namespace {
+
+constexpr std::string_view kNone = "无";
+
+std::string Rounded(double value, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    return NumberToText(std::round(value * scale) / scale);
+}
+
+std::string Range(double low, double high) {
+    return LengthText(low) + " 至 " + LengthText(high);
+}
+
+}  // namespace
+
+std::string FigureLine::Joined() const {
+    std::string text = std::string(label) + "：" + value;
+    if (!unit.empty()) text += " " + std::string(unit);
+    return text;
+}
+
+std::vector<FigureLine> FigureLines(const ToolpathFigures& figures) {
+    std::vector<FigureLine> lines;
+    lines.push_back({"下刀次数", std::to_string(figures.plunges), {}});
+    if (figures.deepestZ) {
+        lines.push_back({"最深 Z", LengthText(*figures.deepestZ), kMillimetreUnit});
+    } else {
+        lines.push_back({"最深 Z", std::string(kNone), {}});
+    }
+    const std::string_view axes[] = {"X 范围", "Y 范围", "Z 范围"};
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!figures.bounds) {
+            lines.push_back({axes[axis], std::string(kNone), {}});
+            continue;
+        }
+        const Point& low = figures.bounds->min;
+        const Point& high = figures.bounds->max;
+        const double from[] = {low.x, low.y, low.z};
+        const double to[] = {high.x, high.y, high.z};
+        lines.push_back({axes[axis], Range(from[axis], to[axis]), kMillimetreUnit});
+    }
+    lines.push_back({"进给长度", LengthText(figures.feedLength), kMillimetreUnit});
+    lines.push_back({"快移长度", LengthText(figures.rapidLength), kMillimetreUnit});
+    lines.push_back({"进给时间", Rounded(figures.machiningMinutes, 2), kMinuteUnit});
+    // Only X Y Z are drawn and measured; say how many moves also turn a rotary axis.
+    if (figures.rotaryMoves > 0) {
+        lines.push_back({"旋转轴 A B C 未画出", std::to_string(figures.rotaryMoves), "次移动"});
+    }
+    return lines;
+}
+
+std::string ProblemsLine(std::size_t problems) {
+    return FigureLine{"问题", problems == 0 ? std::string(kNone) : std::to_string(problems),
+                      problems == 0 ? std::string_view() : std::string_view("个")}
+        .Joined();
+}
+
+std::string LengthText(double millimetres) {
+    return Rounded(millimetres, 3);
+}
+
+}  // namespace gcode

@@ -1,0 +1,41 @@
+// What an operator checks on a program before it reaches the machine, measured from its moves:
+// passes, depth, extent, path lengths and machining time. Pure; linear in the number of moves.
+//
+// Takes moves as ReadToolpath gives them (mm, mm/min). Gives lengths in mm and the time in
+// minutes. Rapids count as a length only: the rate a rapid runs at belongs to the machine, not
+// the program; a dwell counts as time only. Never fails; no moves give zero figures and no bounds.
+//
+// For the program that mills a 100 × 60 rectangle with a 6 mm tool in two passes of 0.5 mm at
+// F200, square corners (header G00 X0 Y0, G00 Z5, return to X0 Y0, footer Z5, X0 Y0, Z15):
+//   plunges 2, deepest Z -1, bounds (0, 0, -1) to (106, 66, 15),
+//   feed length 694 (5.5 + 0.5 down, 2 × 344 around), rapid length 21 (5 + 6 + 10),
+//   machining time 694 / 200 = 3.47 minutes.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+
+#include "gcode/reader/toolpath.h"
+
+namespace gcode {
+
+struct ToolpathFigures {
+    // Straight feeds that end lower than they start: each depth pass begins with one.
+    std::size_t plunges = 0;
+    // The lowest Z at which the tool feeds; none when nothing feeds.
+    std::optional<double> deepestZ;
+    // Everywhere the tool centre goes, rapids included, arcs, spirals and helices as far as
+    // they reach.
+    std::optional<Bounds> bounds;
+    double feedLength = 0;        // straight feeds and arcs, spirals and helices along their path
+    double rapidLength = 0;       // rapids
+    double machiningMinutes = 0;  // each feed and arc at its own feed rate, and the dwells
+    // Moves that also turn a rotary axis (A B C): the figures and the drawing show their X Y Z
+    // only.
+    std::size_t rotaryMoves = 0;
+};
+
+ToolpathFigures MeasureToolpath(std::span<const Move> moves);
+
+}  // namespace gcode

@@ -1,0 +1,144 @@
+// The third stage of reading a program: the machine's state, which turns each block into the
+// moves it makes, in the order LinuxCNC's interpreter runs the parts of a block (feed mode, F,
+// S, T, tool change, spindle, coolant, dwell, plane, units, cutter radius compensation, tool
+// length, coordinate system, distance mode, retract mode, offsets and homes, motion, stop),
+// with the same refusals.
+//
+// Moves are in mm and mm/min in the coordinates the program is written in, as the controller
+// prints them: after an offset changes, the next move starts at the same place of the machine
+// expressed in the new coordinates. The controller starts with every offset and stored position
+// at zero; its tool lengths are the table given (ToolTable).
+//
+//   Interpreter machine(kControllerTools, 1000);
+//   machine.Execute(block of "G21 G1 X10 F100", 1, moves)   -> the feed (0,0,0) to (10,0,0)
+//   machine.Execute(block of "G92 X0", 2, moves)            -> no move; X0 is now here
+//   machine.Execute(block of "G1 X5", 3, moves)             -> the feed (0,0,0) to (5,0,0)
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "gcode/geometry/move.h"
+#include "gcode/reader/block.h"
+#include "gcode/reader/cutter_compensation.h"
+#include "gcode/reader/move_modes.h"
+#include "gcode/reader/tool.h"
+
+namespace gcode {
+
+class Interpreter {
+  public:
+    // `moveBudget` bounds the moves of all lines together: a canned cycle that would make more
+    // is refused, so that a short line cannot make a reading run out of time or memory.
+    Interpreter(std::span<const Tool> tools, std::size_t moveBudget)
+        : tools_(tools), moveBudget_(moveBudget) {}
+
+    // Runs one block, adding its moves, or changes nothing and says why it cannot run.
+    std::optional<LineProblem> Execute(const Block& block, std::size_t line,
+                                       std::vector<Move>& moves);
+    // M2 or M30 has run.
+    bool Ended() const { return ended_; }
+    // The modes in force now that change what a move's numbers mean.
+    MoveModes Modes() const;
+
+    // What the parameters of the machine's state read (interpreter_parameters.cpp), in the
+    // program's units: a number for which IsMachineParameter holds (none for the stored
+    // positions, offsets and tool sizes, which the controller keeps in the units they were
+    // given in), and a predefined name (upper case,
+    // "_X") that this state answers; none for another name.
+    std::optional<double> MachineParameter(int number) const;
+    std::optional<double> PredefinedParameter(std::string_view name) const;
+
+  private:
+    // What most lines change, copied for each one so that a line that fails leaves it as it was.
+    struct Modal {
+        Point at;                        // program coordinates, mm
+        std::array<double, 3> rotary{};  // A B C, degrees
+        double millimetresPerUnit = 1;
+        bool incremental = false;
+        bool arcCentreIncremental = true;
+        Plane plane = Plane::XY;
+        std::optional<Code> motion;
+        Code feedMode = Code::UnitsPerMinute;
+        double feedRate = 0;  // mm/min; in inverse time mode, 1/min as written
+        double spindleSpeed = 0;
+        Code spindle = Code::SpindleStop;  // or turning: M3, M4
+        bool returnToR = true;             // G99, else G98
+        // A canned cycle's words, which later lines of the same cycle keep, and the height the
+        // first cycle since the last other motion began at.
+        bool cycleStarted = false;
+        Code cycleCode = Code::CycleOff;
+        double cycleStart = 0;
+        double cycleR = 0;
+        double cycleZ = 0;
+        double cycleQ = 0;
+        double cycleP = 0;
+        // G87, along the plane's first and second axes and across it: the offset to pass the
+        // bore (I J in G17) and the top of the back bore (K).
+        Point cycleOffset;
+    };
+    // What few lines change: offsets, stored positions, tools and the modes kept by M70.
+    struct Setup {
+        std::array<Point, 9> coordinateSystems{};  // G54 to G59.3, machine mm
+        std::size_t coordinateSystem = 0;
+        Point axisOffsets;  // G92, mm
+        Point savedAxisOffsets;
+        Point toolOffset;  // G43, mm
+        // The tool offset when the controller last took the tool's place from its moves: after
+        // a tool change it takes it again, which undoes the shifts of offsets made since.
+        Point toolOffsetOfPlace;
+        bool toolChanged = false;
+        Point home;   // G28.1, machine mm
+        Point home2;  // G30.1
+        int selectedTool = 0;
+        int toolLoaded = 0;  // by the last M6: the tool a G43 without H takes the length of
+        std::optional<Modal> savedModes;  // by M70, for M72
+        CutterCompensation cutter;
+
+        Point Total() const;
+    };
+
+    // The codes of a line that decide what it does.
+    struct LineCodes {
+        const CodeEntry* motionCode = nullptr;
+        const CodeEntry* once = nullptr;  // G4, G10, G28, G53, G92 ...
+        const CodeEntry* cutterRadius = nullptr;
+        bool axes = false;           // axis or polar words
+        bool onceTakesAxes = false;  // the axis words belong to G10, G28, G30, G92 or G43.1
+        std::optional<Code> motion;  // the motion the line makes, its own or the one in force
+    };
+    static LineCodes CodesOf(const Block& block, const Modal& modal);
+
+    // A line is read in three steps, as the controller reads it: its words checked against
+    // each other and against the state before it, without a change (Check); then the state
+    // set in the controller's order (SetModes, cutter radius compensation, SetOffsets), and the
+    // motion made (Travel). What Check passes, SetModes cannot refuse.
+    std::optional<LineProblem> Check(const Block& block, const LineCodes& codes, const Modal& modal,
+                                     const Setup& setup) const;
+    std::optional<LineProblem> Run(const Block& block, std::size_t line, Modal& modal, Setup& setup,
+                                   std::vector<Move>& moves) const;
+    static void SetModes(const Block& block, std::size_t line, Modal& modal, Setup& setup,
+                         std::vector<Move>& moves);
+    std::optional<LineProblem> SetOffsets(const Block& block, const LineCodes& codes,
+                                          std::size_t line, Modal& modal, Setup& setup,
+                                          std::vector<Move>& moves) const;
+    std::optional<LineProblem> Travel(const Block& block, std::size_t line, Modal& modal,
+                                      Setup& setup, std::vector<Move>& moves) const;
+    std::optional<LineProblem> CannedCycle(const Block& block, Code cycle, std::size_t line,
+                                           Modal& modal, std::vector<Move>& moves) const;
+    std::optional<double> ToolLengthOf(int tool) const;
+    // Where the tool is, in program coordinates, as the next line starts.
+    Point Place() const;
+
+    std::span<const Tool> tools_;
+    std::size_t moveBudget_;
+    Modal modal_;
+    Setup setup_;
+    bool ended_ = false;
+};
+
+}  // namespace gcode
