@@ -41,6 +41,14 @@ const std::map<std::string, std::string, std::less<>> kCaptions = {
      "sizes) of the 10,000-pass program, fitted and zoomed in a thousand times, over the same for "
      "2 passes fitted; about 1 fitted: identical passes share one path; the frame's goal is at "
      "most 16 ms"},
+    {"LargeProgram10MB",
+     "time to turn a 10 MB surfacing program's bytes into the box's text (ProgramFromBytes), to "
+     "read it, to read it and build its scene and index (all the preview does off the window's "
+     "thread before the full picture), and one answer of each kind at a click or key, over the "
+     "time to copy its bytes once"},
+    {"LargeProgram100MB",
+     "the same for a 100 MB surfacing program (about 3.6 million moves); goals: open to the full "
+     "picture within 2 s, each answer within 50 ms"},
     {"CycleTime10000",
      "time to estimate the cycle time (EstimateCycleTime) of the 10,000-pass corner-arc program "
      "over the time to read it"},

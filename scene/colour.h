@@ -45,7 +45,8 @@ inline constexpr Colour kProfile{60, 60, 60};
 inline constexpr Colour kGuide{190, 190, 190};
 inline constexpr Colour kText{40, 40, 40};
 inline constexpr Colour kTextBacking{255, 255, 255, 220};
-inline constexpr Colour kHighlight{235, 60, 20};  // the caret's line, and the tool at its end
+inline constexpr Colour kHighlight{255, 150, 0};  // the caret's line and the tool at its end:
+                                                  // a hue the depth scale never takes
 }  // namespace palette
 
 }  // namespace scene

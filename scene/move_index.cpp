@@ -177,6 +177,12 @@ std::optional<std::size_t> MoveIndex::MoveNear(std::span<const gcode::Move> move
     return nearest;
 }
 
+std::size_t MoveIndex::Bytes() const {
+    return sizeof(std::uint32_t) *
+           (byLine_.capacity() + lineStarts_.capacity() + cellStart_.capacity() +
+            cellMoves_.capacity() + wideMoves_.capacity());
+}
+
 std::optional<std::size_t> Stepped(std::optional<std::size_t> current, Step step,
                                    std::size_t count) {
     if (count == 0) return std::nullopt;

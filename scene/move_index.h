@@ -37,6 +37,9 @@ class MoveIndex {
     std::optional<std::size_t> MoveNear(std::span<const gcode::Move> moves, Vec at,
                                         double reach) const;
 
+    // The memory the index takes.
+    std::size_t Bytes() const;
+
   private:
     // Moves by line, and where each line's moves begin among them.
     std::vector<std::uint32_t> byLine_;

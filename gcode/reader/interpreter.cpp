@@ -79,12 +79,7 @@ bool CyclePecks(Code code) {
 }
 
 bool HasPolarWords(const Block& block) {
-    return block.Has('@') || block.Has('^');
-}
-
-bool HasAxisWords(const Block& block) {
-    return std::any_of(std::begin(kAxisLetters), std::end(kAxisLetters),
-                       [&](char letter) { return block.Has(letter); });
+    return block.HasAnyLetter(LetterMask("@^"));
 }
 
 PolarWords PolarWordsOf(const Block& block) {
@@ -214,7 +209,7 @@ Interpreter::LineCodes Interpreter::CodesOf(const Block& block, const Modal& mod
     codes.motionCode = block.In(G::Motion);
     codes.once = block.In(G::Other);
     codes.cutterRadius = block.In(G::CutterRadius);
-    codes.axes = HasAxisWords(block) || HasPolarWords(block);
+    codes.axes = block.HasAnyLetter(LetterMask("XYZABC@^"));
     const CodeEntry* once = codes.once;
     codes.onceTakesAxes =
         (once != nullptr && (once->code == Code::SetOffsets || once->code == Code::Home ||
@@ -269,7 +264,21 @@ std::optional<LineProblem> Interpreter::Check(const Block& block, const LineCode
         return Refused(K::ModeConflict, "G53 只能和 G0 或 G1 一起用");
     }
 
-    // Letters that need a code to use them.
+    if (auto problem = CheckWordValues(block, codes, modal, setup)) return problem;
+    return std::nullopt;
+}
+
+// The letters that need a code to use them, and the values of the words that set modes.
+std::optional<LineProblem> Interpreter::CheckWordValues(const Block& block, const LineCodes& codes,
+                                                        const Modal& modal,
+                                                        const Setup& setup) const {
+    using K = ProblemKind;
+    if (!block.HasAnyLetter(LetterMask("IJKRPQLHDEFST")) &&
+        !block.HasAnyGroup(GroupMask({G::ToolChange, G::SavedState, G::Other}))) {
+        return std::nullopt;
+    }
+    const CodeEntry* once = codes.once;
+    const std::optional<Code> motion = codes.motion;
     const bool arc = motion && IsArc(*motion);
     const bool cycle = motion && IsCycle(*motion);
     const auto onceIs = [&](Code code) { return once != nullptr && once->code == code; };
@@ -384,6 +393,11 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
 // 11. plane, 12. units, on a line that Check has passed.
 void Interpreter::SetModes(const Block& block, std::size_t line, Modal& modal, Setup& setup,
                            std::vector<Move>& moves) {
+    if (!block.HasAnyLetter(LetterMask("FST")) &&
+        !block.HasAnyGroup(GroupMask({G::FeedMode, G::ToolChange, G::Spindle, G::SavedState,
+                                      G::Other, G::Plane, G::Units}))) {
+        return;
+    }
     // A feed mode word forgets the rate.
     if (const CodeEntry* mode = block.In(G::FeedMode)) {
         modal.feedMode = mode->code;
@@ -445,6 +459,10 @@ std::optional<LineProblem> Interpreter::SetOffsets(const Block& block, const Lin
                                                    std::size_t line, Modal& modal, Setup& setup,
                                                    std::vector<Move>& moves) const {
     using K = ProblemKind;
+    if (!block.HasAnyGroup(GroupMask({G::ToolLength, G::CoordinateSystem, G::Distance,
+                                      G::ArcDistance, G::CycleReturn, G::Other}))) {
+        return std::nullopt;
+    }
     const double unit = modal.millimetresPerUnit;
     // 14. tool length: the place of the machine stays, so the program's position moves by the
     // change of offset.
