@@ -60,7 +60,8 @@ def run(path, limit):
         pass
     # Held, the planner takes each move the task queues and moves none: once the queue stops
     # growing (the whole program, or all up to a dwell, which waits for the machine), release
-    # it. Fed a move at a time, the planner would stop whenever the task fell behind it.
+    # it. Fed a move at a time, the planner would stop whenever the task fell behind it. Half a
+    # second without a new move rides out the task's pauses on a busy computer.
     clock["hold"] = True
     for attempt in range(5):
         command.auto(linuxcnc.AUTO_RUN, 0)
@@ -76,7 +77,7 @@ def run(path, limit):
     queued = -1
     while queued != status.queue:
         queued = status.queue
-        wait_for(lambda: False, 0.25)
+        wait_for(lambda: False, 0.5)
     before = hal.get_value("busy_time.out")
     clock["hold"] = False
     # The machine may rest a moment within a program too (after a dwell the task queues the
@@ -85,7 +86,7 @@ def run(path, limit):
     ended = False
     while not ended and wait_for(at_rest, end - time.monotonic()):
         still = hal.get_value("busy_time.out")
-        time.sleep(0.1)
+        time.sleep(0.3)
         status.poll()
         ended = at_rest() and hal.get_value("busy_time.out") == still
     message = errors.poll()
