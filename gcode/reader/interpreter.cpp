@@ -460,7 +460,7 @@ std::optional<LineProblem> Interpreter::SetOffsets(const Block& block, const Lin
                                                    std::vector<Move>& moves) const {
     using K = ProblemKind;
     if (!block.HasAnyGroup(GroupMask({G::ToolLength, G::CoordinateSystem, G::Distance,
-                                      G::ArcDistance, G::CycleReturn, G::Other}))) {
+                                      G::ArcDistance, G::CycleReturn, G::PathControl, G::Other}))) {
         return std::nullopt;
     }
     const double unit = modal.millimetresPerUnit;
