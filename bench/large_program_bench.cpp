@@ -80,11 +80,12 @@ void ReadSceneIndex(benchmark::State& state) {
         moves = path.moves.size();
         sceneBytes = 0;
         for (const scene::CutLayer& cut : built.cuts) {
-            sceneBytes +=
-                static_cast<double>(cut.path.segments.capacity() * sizeof(scene::Segment));
+            sceneBytes += static_cast<double>(sizeof cut + cut.path.segments.capacity() *
+                                                               sizeof(scene::Segment));
         }
         for (const scene::Path& rapid : built.rapids) {
-            sceneBytes += static_cast<double>(rapid.segments.capacity() * sizeof(scene::Segment));
+            sceneBytes += static_cast<double>(sizeof rapid +
+                                              rapid.segments.capacity() * sizeof(scene::Segment));
         }
         indexBytes = static_cast<double>(index.Bytes());
         benchmark::DoNotOptimize(built);
