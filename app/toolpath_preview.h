@@ -25,9 +25,10 @@
 // window's text, its button roles or its keys.
 //
 // For the 100 × 60 rectangle in two passes of 0.5 mm with a 6 mm tool at F200 the figures read
-//   下刀次数：2        Y 范围：0 至 66 mm     快移长度：21 mm
-//   最深 Z：-1 mm      Z 范围：-1 至 15 mm    进给时间：3.47 分钟
-//   X 范围：0 至 106 mm 进给长度：694 mm      零件：100 × 60 mm
+//   下刀次数：2         Z 范围：-1 至 15 mm   快移时间：0.6 秒
+//   最深 Z：-1 mm       进给长度：694 mm      加工时间：3 分 28.8 秒
+//   X 范围：0 至 106 mm 快移长度：21 mm       机床：默认（快移 5000 mm/min，加速度 500 mm/s²）
+//   Y 范围：0 至 66 mm  进给时间：3.47 分钟   零件：100 × 60 mm
 // and the line under them "问题：无".
 #pragma once
 

@@ -49,6 +49,12 @@ const std::map<std::string, std::string, std::less<>> kCaptions = {
     {"LargeProgram100MB",
      "the same for a 100 MB surfacing program (about 3.6 million moves); goals: open to the full "
      "picture within 2 s, each answer within 50 ms"},
+    {"CycleTime10000",
+     "time to estimate the cycle time (EstimateCycleTime) of the 10,000-pass corner-arc program "
+     "over the time to read it"},
+    {"CycleTime100MB",
+     "time to estimate the cycle time of a 100 MB CAM surface of short moves over the time to "
+     "read it; goal: the estimate adds at most 1 s"},
     {"TypedInputs",
      "time of TextToNumber over the time of std::from_chars on eight typed parameters; below 1 is "
      "faster"},

@@ -62,7 +62,8 @@ std::string ExitStatusLines() {
         {kInputMissing,
          std::string(form::kMissingInputMessage) + "（长、宽、高、下刀或刀直径为空或没给）"},
         {kTooManyPasses, form::TooManyPassesMessage()},
-        {kFileFailed, std::string(form::kSaveFailedMessage) + "文件（--inspect：读取失败：文件）"},
+        {kFileFailed, std::string(form::kSaveFailedMessage) +
+                          "文件（--inspect：读取失败：文件，或机床 INI 文件读不出机床）"},
     };
     std::string lines = "退出码：\n";
     for (const auto& [status, meaning] : meanings) {
@@ -93,6 +94,10 @@ Request ParseArguments(std::span<const std::string> arguments) {
     std::string inspectPath;
     CLI::Option* inspect = app.add_option("--inspect", inspectPath);
     for (CLI::Option* option : generateOptions) inspect->excludes(option);
+    std::string machinePath;
+    const CLI::Option* machine = app.add_option("--machine", machinePath);
+    std::vector<std::string> subroutineFolders;
+    app.add_option("--subroutine-path", subroutineFolders)->needs(inspect)->take_all();
     const CLI::Option* help = app.add_flag("--help");
     const CLI::Option* version = app.add_flag("--version");
 
@@ -114,7 +119,14 @@ Request ParseArguments(std::span<const std::string> arguments) {
     if (const std::vector<std::string> extras = app.remaining(); !extras.empty()) {
         return UsageError{"不认识的参数：" + extras.front()};
     }
-    if (inspect->count() > 0) return InspectRequest{inspectPath};
+    if (machine->count() > 0 && inspect->count() == 0) {
+        return UsageError{"--machine 只能与 --inspect 同用"};
+    }
+    if (inspect->count() > 0) {
+        InspectRequest request{inspectPath, std::nullopt, subroutineFolders};
+        if (machine->count() > 0) request.machinePath = machinePath;
+        return request;
+    }
 
     GenerateRequest request;
     for (std::size_t i = 0; i < std::size(kValueOptions); ++i) {
@@ -135,7 +147,7 @@ std::string HelpText() {
                "  contour-gcode 文件                 打开窗口，G代码框里是这个文件的程序\n"
                "  contour-gcode --length 长 --width 宽 --depth 高 [--step 下刀] [--tool 刀直径]\n"
                "                [--radius 弧半径] [-o 文件]\n"
-               "  contour-gcode --inspect 文件|-\n"
+               "  contour-gcode --inspect 文件|- [--machine 机床INI文件] [--subroutine-path 文件夹]...\n"
                "  contour-gcode --help | --version\n"
                "\n"
                "生成沿矩形轮廓分层铣削的G代码（单位：毫米），与窗口保存的文件逐字节相同。\n"
@@ -159,7 +171,14 @@ std::string HelpText() {
            "写入文件：先写同一文件夹里的临时文件再改名，失败时原文件不变；\n"
            "                     不给则写到标准输出\n"
            "  --inspect 文件     读取G代码文件（- 为标准输入），列出下刀次数、最深Z、范围、\n"
-           "                     进给与快移长度、加工时间，以及带行号的问题\n"
+           "                     进给与快移长度、按编程进给的进给时间、快移时间、\n"
+           "                     按机床加减速计算的加工时间，以及带行号的问题\n"
+           "  --machine 文件     与 --inspect 同用：按 LinuxCNC 的机床 INI 文件（[TRAJ]、\n"
+           "                     [AXIS_X]…、[EMCMOT] SERVO_PERIOD）计算加工时间；\n"
+           "                     不给则按默认机床（快移 5000 mm/min，加速度 500 mm/s²）\n"
+           "  --subroutine-path 文件夹\n"
+           "                     o<名> call 调用的子程序文件（名.ngc）先在程序所在文件夹找，\n"
+           "                     再依次在这些文件夹找（可给多次）\n"
            "  --help             显示本帮助\n"
            "  --version          显示版本\n"
            "\n" +

@@ -4,11 +4,14 @@
 // The six values are kept as the texts typed, converted to CodePageText, and read later exactly as
 // the window reads its boxes; a value left out is the box's first text (length, width and depth
 // empty, step 0.5, tool 2, radius 0). -o names the output file, --inspect a program to read
-// ("-" for standard input). A lone argument that is not an option names a program file for the
-// window to open. --help and --version win over everything else.
+// ("-" for standard input) and --machine, beside it only, the machine's INI file. A lone
+// argument that is not an option names a program file for the window to open. --help and
+// --version win over everything else.
 //   {"--length", "100", "--width", "60", "--depth", "1", "--tool", "6"}
 //     -> GenerateRequest {"100", "60", "1", "0.5", "6", "0"}, to standard output
 //   {"--inspect", "-"}            -> InspectRequest {"-"}
+//   {"--inspect", "a.nc", "--machine", "mill.ini"} -> InspectRequest {"a.nc", "mill.ini"}
+//   {"--machine", "mill.ini"}     -> UsageError "--machine 只能与 --inspect 同用"
 //   {"part.nc"}                   -> OpenRequest {"part.nc"}
 //   {"--length"}                  -> UsageError "选项 --length 缺少值，或给了不止一次"
 //   {"--lenght", "3"}             -> UsageError "不认识的参数：--lenght"
@@ -19,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "gcode/contour/contour_generator.h"
 
@@ -31,6 +35,12 @@ struct GenerateRequest {
 
 struct InspectRequest {
     std::string path;  // UTF-8 as typed; "-" for standard input
+    // The controller's INI file of the machine to time the program for (UTF-8 as typed); none
+    // for the default machine.
+    std::optional<std::string> machinePath;
+    // Where the files of the subroutines the program calls are looked for after its own
+    // folder, in this order (--subroutine-path, which may be given more than once).
+    std::vector<std::string> subroutineFolders;
 };
 
 struct OpenRequest {

@@ -2,8 +2,11 @@
 // options it writes a contour program, or inspects one, without a display and without loading any
 // GUI library.
 #include <new>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
+#include <vector>
 
 #include "cli/arguments.h"
 #include "cli/exit_status.h"
@@ -41,17 +44,49 @@ int Generate(const GenerateRequest& request) {
     return kFileFailed;
 }
 
+// The machine of the INI file at `path`, or the line that says why there is none.
+std::variant<gcode::Machine, std::string> ReadMachine(const std::string& path) {
+    const std::optional<std::string> ini = ReadWholeFile(path);
+    if (!ini) return "读取失败：" + path;
+    auto machine = gcode::ReadMachineIni(*ini, path);
+    if (const auto* problem = std::get_if<std::string>(&machine)) return path + "：" + *problem;
+    return machine;
+}
+
 int Inspect(const InspectRequest& request) {
     const std::string readFailed = "读取失败：" + request.path;
     // A file larger than the memory there is fails like one that cannot be read.
     try {
+        auto machine =
+            request.machinePath ? ReadMachine(*request.machinePath) : gcode::DefaultMachine();
+        if (const auto* problem = std::get_if<std::string>(&machine)) {
+            PrintErrorLine(*problem);
+            return kFileFailed;
+        }
         const std::optional<std::string> program = ReadWholeFile(request.path);
         if (!program) {
             PrintErrorLine(readFailed);
             return kFileFailed;
         }
-        const gcode::Toolpath toolpath = gcode::ReadToolpath(*program);
-        if (!WriteAll(stdout, ToolpathReport(toolpath))) return kFileFailed;
+        // Subroutines' files from the program's own folder, then from the folders given.
+        std::vector<std::string> folders;
+        if (request.path != "-") {
+            const std::size_t slash = request.path.find_last_of("/\\");
+            folders.push_back(slash == std::string::npos ? "." : request.path.substr(0, slash));
+        }
+        folders.insert(folders.end(), request.subroutineFolders.begin(),
+                       request.subroutineFolders.end());
+        const auto files = [&folders](std::string_view name) -> std::optional<std::string> {
+            for (const std::string& folder : folders) {
+                if (auto text = ReadWholeFile(folder + "/" + std::string(name))) return text;
+            }
+            return std::nullopt;
+        };
+        const gcode::Toolpath toolpath =
+            gcode::ReadToolpath(*program, gcode::kControllerTools, files);
+        if (!WriteAll(stdout, ToolpathReport(toolpath, std::get<gcode::Machine>(machine)))) {
+            return kFileFailed;
+        }
         return toolpath.problems.empty() ? kDone : kProblemsFound;
     } catch (const std::bad_alloc&) {
         PrintErrorLine(readFailed);

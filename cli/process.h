@@ -42,8 +42,8 @@ std::optional<std::string> ReadWholeFile(const std::string& utf8Path);
 // Replaces this process by the window program, which lies beside this executable or, once
 // installed, in the package's libexec folder; hands it `argv` unchanged. Returns only when
 // there is no window to open, after saying so on standard error, with the exit status to end with.
-// Windows replaces no process: there the window program beside this executable is started and
-// waited for, and its exit status is returned.
+// Windows replaces no process: there the window program beside this executable is started with
+// the arguments as they were written and waited for, and its exit status is returned.
 int OpenWindow(char** argv);
 
 }  // namespace cli

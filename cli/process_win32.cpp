@@ -25,6 +25,14 @@ std::string ToUtf8(std::wstring_view wide) {
     return utf8;
 }
 
+// What follows the program's name on this process's command line, as it was written (CreateProcess
+// passes it on unchanged): the name ends at its closing quote, or at the first blank.
+std::wstring_view ArgumentsAfterName(std::wstring_view commandLine) {
+    const std::size_t end = commandLine.starts_with(L'"') ? commandLine.find(L'"', 1)
+                                                          : commandLine.find_first_of(L" \t");
+    return end == std::wstring_view::npos ? std::wstring_view() : commandLine.substr(end + 1);
+}
+
 }  // namespace
 
 std::vector<std::string> Utf8Arguments(int, char**) {
@@ -69,9 +77,11 @@ std::FILE* OpenForReading(const std::string& utf8Path) {
 }
 
 int OpenWindow(char**) {
-    // The window program lies beside this executable, installed or unpacked alike.
+    // The window program lies beside this executable, installed or unpacked alike, and gets the
+    // arguments as they were written, quotes and all.
     const std::wstring window = winapi::ExecutableFolder() + L"" CONTOUR_WINDOW_PROGRAM ".exe";
-    std::wstring commandLine = L"\"" + window + L"\"";
+    std::wstring commandLine = L"\"" + window + L"\" ";
+    commandLine += ArgumentsAfterName(::GetCommandLineW());
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};

@@ -5,10 +5,10 @@
 
 namespace cli {
 
-std::string ToolpathReport(const gcode::Toolpath& toolpath) {
+std::string ToolpathReport(const gcode::Toolpath& toolpath, const gcode::Machine& machine) {
     std::string report;
     for (const gcode::FigureLine& line :
-         gcode::FigureLines(gcode::MeasureToolpath(toolpath.moves))) {
+         gcode::FigureLines(gcode::MeasureToolpath(toolpath.moves, machine))) {
         report += line.Joined() + "\n";
     }
     report += gcode::ProblemsLine(toolpath.problems.size()) + "\n";

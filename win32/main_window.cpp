@@ -2,6 +2,7 @@
 
 // commctrl.h and shlobj.h build on windows.h.
 #include <commctrl.h>
+#include <commdlg.h>
 #include <shlobj.h>
 #include <windowsx.h>
 
@@ -10,9 +11,11 @@
 #include <string>
 
 #include "form/dialog_texts.h"
+#include "opening/program_file.h"
 #include "win32/dpi.h"
 #include "win32/message_box.h"
 #include "win32/name_dialog.h"
+#include "win32/window_class.h"
 #include "win32/window_object.h"
 #include "win32/window_placement.h"
 #include "win32/window_text.h"
@@ -28,24 +31,10 @@ constexpr wchar_t kWindowClass[] = L"contour-gcode";
 constexpr int kFirstControlId = 100;
 constexpr int kFirstFrameId = 200;
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-constexpr int kIconId = 1;  // in resources.rc
 constexpr UINT_PTR kProgramBoxSubclass = 1;
 
 // The G-code box's context menu: the edit box's own entries, then the preview.
 enum MenuEntry : UINT { kUndo = 1, kCut, kCopy, kPaste, kDelete, kSelectAll, kPreview };
-
-void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.cbWndExtra = DLGWINDOWEXTRA;  // a dialog: DefDlgProc keeps its state there
-    windowClass.hInstance = instance;
-    windowClass.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(kIconId));
-    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kWindowClass;
-    ::RegisterClassExW(&windowClass);
-}
 
 struct ChildStyle {
     const wchar_t* className;
@@ -62,8 +51,11 @@ ChildStyle StyleOf(form::ControlKind kind) {
         case form::ControlKind::ParameterBox:
             return {L"EDIT", ES_CENTER | ES_AUTOHSCROLL | WS_TABSTOP | WS_CLIPSIBLINGS, 0};
         case form::ControlKind::ProgramBox:
+            // Lines are not wrapped: a line of the box is a line of the program, found by the
+            // box's own line index (and wrapping a large program would cost the box dearly).
             return {L"EDIT",
-                    ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP,
+                    ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL |
+                        WS_TABSTOP,
                     WS_EX_CLIENTEDGE};
         case form::ControlKind::Button:
             return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0};
@@ -94,7 +86,7 @@ std::size_t RowOf(form::Control control) {
 
 MainWindow::MainWindow(form::ProgramState& state) : form_(*this, state) {
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-    RegisterWindowClass(instance, Procedure);
+    RegisterWindowClass(kWindowClass, Procedure, WindowKind::Dialog);
     // Hidden, with an empty title; placed and sized once its dots per inch are known.
     window_ = ::CreateWindowExW(0, kWindowClass, L"", kStyle, 0, 0, 0, 0, nullptr, nullptr,
                                 instance, this);
@@ -103,7 +95,54 @@ MainWindow::MainWindow(form::ProgramState& state) : form_(*this, state) {
     ::SetWindowSubclass(Find(form::Control::ProgramBox), ProgramBoxProcedure, kProgramBoxSubclass,
                         reinterpret_cast<DWORD_PTR>(this));
     Lay(::GetDpiForWindow(window_));
+    ::DragAcceptFiles(window_, TRUE);
     form_.Start();
+}
+
+bool MainWindow::OpenFile(const std::filesystem::path& path) {
+    const bool opened = form_.Open(path);
+    if (preview_) preview_->NameFile(form_.OpenFile());
+    return opened;
+}
+
+void MainWindow::ChooseFile() {
+    // "G代码文件 (*.nc;*.ngc;…)", then every file; each name followed by its patterns.
+    std::wstring patterns;
+    for (const std::string_view ending : opening::kProgramFileEndings) {
+        if (!patterns.empty()) patterns += L';';
+        patterns += L"*." + winapi::Utf8ToWideReplacing(ending);
+    }
+    const std::wstring all = winapi::Utf8ToWideReplacing(form::kAllFilesFilter);
+    const std::wstring filter = winapi::Utf8ToWideReplacing(form::kProgramFilesFilter) + L" (" +
+                                patterns + L")" + L'\0' + patterns + L'\0' + all + L" (*.*)" +
+                                L'\0' + L"*.*" + L'\0';
+    const std::wstring caption = winapi::Utf8ToWideReplacing(form::kOpenCaption);
+    const std::wstring folder = form_.OpenFile().parent_path().native();
+    std::wstring chosen(32768, L'\0');  // the longest path Windows takes
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = window_;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.lpstrFile = chosen.data();
+    dialog.nMaxFile = static_cast<DWORD>(chosen.size());
+    dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    dialog.lpstrTitle = caption.c_str();
+    dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    if (!::GetOpenFileNameW(&dialog)) return;  // cancelled
+    chosen.resize(chosen.find(L'\0'));
+    OpenFile(chosen);
+}
+
+void MainWindow::OpenDroppedFile(HDROP drop) {
+    // The first file of those dropped: the box holds one program.
+    const UINT length = ::DragQueryFileW(drop, 0, nullptr, 0);
+    std::wstring file(length + 1, L'\0');
+    ::DragQueryFileW(drop, 0, file.data(), length + 1);
+    ::DragFinish(drop);
+    file.resize(length);
+    if (file.empty()) return;
+    ::SetForegroundWindow(window_);  // a question or a message stands over the window
+    OpenFile(file);
 }
 
 MainWindow::~MainWindow() {
@@ -114,6 +153,7 @@ void MainWindow::TogglePreview() {
     if (!preview_) {
         preview_ = std::make_unique<PreviewWindow>(window_, Find(form::Control::ProgramBox),
                                                    Find(form::Control::ToolDiameterBox));
+        preview_->NameFile(form_.OpenFile());
     }
     // Where the parameter boxes and buttons are on the screen: the preview leaves them in sight.
     RECT controls{};
@@ -133,9 +173,40 @@ LRESULT CALLBACK MainWindow::ProgramBoxProcedure(HWND box, UINT message, WPARAM 
         reinterpret_cast<MainWindow*>(self)->ShowProgramBoxMenu(lParam);
         return 0;
     }
+    if (message == WM_SETTEXT) {
+        // A multi-line edit box reports no EN_CHANGE for text set by the program (generated,
+        // opened): told here, the preview follows whatever changes the box.
+        const LRESULT result = ::DefSubclassProc(box, message, wParam, lParam);
+        reinterpret_cast<MainWindow*>(self)->BoxChanged();
+        return result;
+    }
     if (message == WM_NCDESTROY)
         ::RemoveWindowSubclass(box, ProgramBoxProcedure, kProgramBoxSubclass);
-    return ::DefSubclassProc(box, message, wParam, lParam);
+    const LRESULT result = ::DefSubclassProc(box, message, wParam, lParam);
+    // The box tells nobody when its caret moves; what can move it is followed here.
+    switch (message) {
+        case WM_KEYDOWN:
+        case WM_CHAR:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_MOUSEMOVE:
+        case EM_SETSEL:
+        case WM_PASTE:
+        case WM_CUT:
+        case WM_CLEAR:
+        case EM_UNDO: {
+            auto& window = *reinterpret_cast<MainWindow*>(self);
+            if (window.preview_) window.preview_->FollowCaret();
+            break;
+        }
+        default:
+            break;
+    }
+    return result;
+}
+
+void MainWindow::BoxChanged() {
+    if (preview_) preview_->BoxChanged();
 }
 
 void MainWindow::ShowProgramBoxMenu(LPARAM at) {
@@ -259,9 +330,17 @@ void MainWindow::Show() {
 bool MainWindow::HandleKey(const MSG& message) {
     if (message.message != WM_KEYDOWN) return false;
     if (preview_ && preview_->HandleKey(message)) return true;
-    if (message.wParam == VK_F5 &&
-        (message.hwnd == window_ || ::IsChild(window_, message.hwnd) != FALSE)) {
+    const bool inWindow = message.hwnd == window_ || ::IsChild(window_, message.hwnd) != FALSE;
+    const auto held = [](int virtualKey) { return (::GetKeyState(virtualKey) & 0x8000) != 0; };
+    if (message.wParam == VK_F5 && inWindow) {
         TogglePreview();
+        return true;
+    }
+    const bool inPreview = preview_ && (message.hwnd == preview_->Handle() ||
+                                        ::IsChild(preview_->Handle(), message.hwnd) != FALSE);
+    if (message.wParam == 'O' && held(VK_CONTROL) && !held(VK_MENU) && !held(VK_SHIFT) &&
+        (inWindow || inPreview)) {
+        ChooseFile();
         return true;
     }
     form::Key key;
@@ -280,7 +359,6 @@ bool MainWindow::HandleKey(const MSG& message) {
     }
     const std::optional<form::Control> focused = ControlOf(message.hwnd);
     if (!focused) return false;
-    const auto held = [](int virtualKey) { return (::GetKeyState(virtualKey) & 0x8000) != 0; };
     const form::Modifiers modifiers{held(VK_SHIFT), held(VK_CONTROL), held(VK_MENU)};
     if (form_.HandleWindowKey(key, modifiers, *focused) == form::KeyOutcome::PassedOn) {
         // Straight to the control: the dialog manager would take Enter or Tab for itself.
@@ -322,10 +400,7 @@ void MainWindow::ShowMessage(const form::Message& message) {
 }
 
 bool MainWindow::Confirm(std::string_view question) {
-    // The system's question box, until the program's own replaces it.
-    return ::MessageBoxW(window_, winapi::Utf8ToWideReplacing(question).c_str(),
-                         winapi::Utf8ToWideReplacing(form::kMessageCaption).c_str(),
-                         MB_OKCANCEL | MB_DEFBUTTON2 | MB_TASKMODAL) == IDOK;
+    return win32::Confirm(window_, winapi::Utf8ToWideReplacing(question));
 }
 
 bool MainWindow::AskText(std::string_view title, std::string_view initial,
@@ -380,16 +455,17 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND: {
             const int id = LOWORD(wParam);
-            if (HIWORD(wParam) == EN_CHANGE && preview_ &&
+            if (HIWORD(wParam) == EN_CHANGE &&
                 (id == kFirstControlId + static_cast<int>(RowOf(form::Control::ProgramBox)) ||
                  id == kFirstControlId + static_cast<int>(RowOf(form::Control::ToolDiameterBox)))) {
-                preview_->BoxChanged();
+                BoxChanged();
             } else if (id >= kFirstFrameId && HIWORD(wParam) == STN_CLICKED) {
                 ::SetFocus(children_[static_cast<std::size_t>(id - kFirstFrameId)]);
             } else if (id == kFirstControlId +
                                  static_cast<int>(RowOf(form::Control::GenerateButton)) &&
                        HIWORD(wParam) == BN_CLICKED) {
                 form_.Generate();
+                if (preview_) preview_->NameFile(form_.OpenFile());
             } else if (id == kFirstControlId + static_cast<int>(RowOf(form::Control::SaveButton)) &&
                        HIWORD(wParam) == BN_CLICKED) {
                 form_.Save();
@@ -407,6 +483,9 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             TakeSuggestedFrame(window_, lParam);
             return 0;
         }
+        case WM_DROPFILES:
+            OpenDroppedFile(reinterpret_cast<HDROP>(wParam));
+            return 0;
         case WM_CLOSE:  // the close box, the system menu, Alt+F4: no question
             ::DestroyWindow(window_);
             return 0;

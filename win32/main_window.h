@@ -11,9 +11,16 @@
 // F5 anywhere in the window, and the entry "刀路预览(&P)" at the end of the G-code box's context
 // menu, bring the toolpath preview (PreviewWindow) to the front; F5 again while it is active
 // hides it.
+//
+// A program file comes into the G-code box as form::Form::Open rules, from Ctrl+O in the window
+// or its preview (the system's open dialog, program files first, then every file), from a file
+// dropped on the window, or from OpenFile (the file named on the command line). The preview's
+// title names the file opened.
 #pragma once
 
 #include <windows.h>
+// shellapi.h builds on windows.h.
+#include <shellapi.h>
 
 #include <array>
 #include <filesystem>
@@ -44,8 +51,12 @@ class MainWindow final : public form::Window {
     // Shows the window, its frame centred on the primary monitor's work area.
     void Show();
 
-    // Tab, Shift+Tab, Enter and Esc pressed in the window, as the form rules, and F5 in the
-    // window or its preview; true when `message` has been dealt with and must go nowhere else.
+    // Opens a program file into the G-code box, as form::Form::Open does; true when it is there.
+    bool OpenFile(const std::filesystem::path& path);
+
+    // Tab, Shift+Tab, Enter and Esc pressed in the window, as the form rules, and F5 and Ctrl+O
+    // in the window or its preview; true when `message` has been dealt with and must go nowhere
+    // else.
     bool HandleKey(const MSG& message);
 
     // form::Window
@@ -74,6 +85,11 @@ class MainWindow final : public form::Window {
     static LRESULT CALLBACK ProgramBoxProcedure(HWND box, UINT message, WPARAM wParam,
                                                 LPARAM lParam, UINT_PTR, DWORD_PTR self);
     void ShowProgramBoxMenu(LPARAM at);
+    // The open dialog; the file chosen is opened.
+    void ChooseFile();
+    void OpenDroppedFile(HDROP drop);
+    // The G-code box or the tool diameter box changed, typed in or set by the program.
+    void BoxChanged();
     std::optional<form::Control> ControlOf(HWND child) const;
 
     form::Form form_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "form/dialog_texts.h"
 #include "win32/dpi.h"
@@ -21,8 +22,14 @@ constexpr int kWidestText = 560;
 constexpr int kNarrowest = 240;
 constexpr SIZE kButton = {96, 36};
 
+struct Button {
+    std::wstring caption;
+    int id;  // what the box returns when it is pressed
+};
+
 struct Message {
     std::wstring text;
+    std::vector<Button> buttons;  // left to right; the last is the default
     std::optional<KaiFont> font;  // made for the dialog's dots per inch; outlives the dialog
 };
 
@@ -41,18 +48,26 @@ INT_PTR CALLBACK MessageProcedure(HWND dialog, UINT message, WPARAM wParam, LPAR
             AddControl(dialog, L"STATIC", shown.text.c_str(),
                        SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL, 100,
                        {margin, margin, width - margin, margin + text.cy}, font->Font());
-            const HWND ok = AddControl(dialog, L"BUTTON", L"确定",
-                                       BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDOK,
-                                       {(width - button.cx) / 2, buttonTop, (width + button.cx) / 2,
-                                        buttonTop + button.cy},
-                                       font->Font());
+            const int count = static_cast<int>(shown.buttons.size());
+            int left = (width - count * button.cx - (count - 1) * margin) / 2;
+            HWND last = nullptr;
+            for (const Button& each : shown.buttons) {
+                const bool isDefault = &each == &shown.buttons.back();
+                const DWORD group = &each == &shown.buttons.front() ? WS_GROUP : 0;
+                last = AddControl(
+                    dialog, L"BUTTON", each.caption.c_str(),
+                    (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP | group, each.id,
+                    {left, buttonTop, left + button.cx, buttonTop + button.cy}, font->Font());
+                left += button.cx + margin;
+            }
             PlaceCentred(dialog, {width, buttonTop + button.cy + margin});
-            ::SetFocus(ok);
+            ::SetFocus(last);
             return FALSE;  // the focus is set
         }
         case WM_COMMAND:
-            // OK, Enter, Esc and the close box (which the dialog turns into IDCANCEL) alike.
-            if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) ::EndDialog(dialog, IDOK);
+            // A button, Enter (the default button's), Esc and the close box (which the dialog
+            // turns into IDCANCEL).
+            if (HIWORD(wParam) == BN_CLICKED) ::EndDialog(dialog, LOWORD(wParam));
             return TRUE;
         default:
             return FALSE;
@@ -62,8 +77,16 @@ INT_PTR CALLBACK MessageProcedure(HWND dialog, UINT message, WPARAM wParam, LPAR
 }  // namespace
 
 void ShowMessage(HWND owner, std::wstring_view message) {
-    Message shown{std::wstring(message), std::nullopt};
+    Message shown{std::wstring(message), {{L"确定", IDOK}}, std::nullopt};
     RunModalDialog(owner, MessageProcedure, reinterpret_cast<LPARAM>(&shown));
+}
+
+bool Confirm(HWND owner, std::wstring_view question) {
+    Message shown{std::wstring(question),
+                  {{winapi::Utf8ToWideReplacing(form::kContinueCaption), IDYES},
+                   {winapi::Utf8ToWideReplacing(form::kCancelCaption), IDCANCEL}},
+                  std::nullopt};
+    return RunModalDialog(owner, MessageProcedure, reinterpret_cast<LPARAM>(&shown)) == IDYES;
 }
 
 }  // namespace win32

@@ -5,6 +5,9 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cmath>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "gcode/contour/contour_generator.h"
@@ -15,6 +18,7 @@
 #include "scene/top_view.h"
 #include "win32/dpi.h"
 #include "win32/picture_painter.h"
+#include "win32/window_class.h"
 #include "win32/window_object.h"
 #include "win32/window_placement.h"
 #include "win32/window_text.h"
@@ -26,13 +30,19 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"contour-gcode-preview";
 constexpr wchar_t kPaneClass[] = L"contour-gcode-picture";
-constexpr wchar_t kTitle[] = L"刀路预览";
-constexpr int kIconId = 1;  // in resources.rc
 constexpr int kProblemListId = 10;
 constexpr UINT_PTR kReadingTimer = 1;
+constexpr UINT_PTR kProgressTimer = 2;
+// Posted by the reading thread: a reading waits in posted_.
+constexpr UINT kReadingPosted = WM_APP + 1;
 
 // Long enough to let a typed word finish, short enough to feel immediate.
 constexpr UINT kReadingDelayMs = 150;
+// How often the words of a reading under way are brought up to date.
+constexpr UINT kProgressIntervalMs = 100;
+// A click this close to a move, in pixels, points at it; a press that moves less is a click.
+constexpr double kClickReach = 5;
+constexpr double kClickSlack = 3;
 // A list this long is already more than anyone reads; the rest is counted.
 constexpr std::size_t kMaxListedProblems = 1000;
 // The problem list grows with its lines up to this many, then scrolls.
@@ -52,36 +62,6 @@ std::optional<double> ToolDiameter(HWND box) {
         static_cast<double>(gcode::WholeMillimetres(winapi::WideToText(WindowText(box))));
     if (diameter <= 0) return std::nullopt;
     return diameter;
-}
-
-// Where a line of the box's text begins: CR LF, a lone CR and a lone LF each end a line.
-std::size_t PositionOfLine(std::wstring_view text, std::size_t line) {
-    std::size_t current = 1;
-    for (std::size_t i = 0; i < text.size() && current < line; ++i) {
-        if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') ++i;
-        if (text[i] == L'\r' || text[i] == L'\n') {
-            if (++current == line) return i + 1;
-        }
-    }
-    return current == line ? 0 : text.size();
-}
-
-void RegisterClasses(HINSTANCE instance, WNDPROC window, WNDPROC pane) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = window;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(kIconId));
-    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kWindowClass;
-    ::RegisterClassExW(&windowClass);
-    windowClass.style = CS_DBLCLKS;
-    windowClass.lpfnWndProc = pane;
-    windowClass.hIcon = nullptr;
-    windowClass.hbrBackground = nullptr;  // every pixel is painted
-    windowClass.lpszClassName = kPaneClass;
-    ::RegisterClassExW(&windowClass);
 }
 
 void Move(HWND child, int left, int top, int width, int height) {
@@ -105,10 +85,12 @@ scene::Vec PicturePoint(HWND window, POINT at) {
 PreviewWindow::PreviewWindow(HWND owner, HWND programBox, HWND toolDiameterBox)
     : owner_(owner), programBox_(programBox), toolDiameterBox_(toolDiameterBox) {
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-    RegisterClasses(instance, Procedure, PaneProcedure);
-    window_ = ::CreateWindowExW(0, kWindowClass, kTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner,
-                                nullptr, instance, this);
+    RegisterWindowClass(kWindowClass, Procedure, WindowKind::Frame);
+    RegisterWindowClass(kPaneClass, PaneProcedure, WindowKind::Pane);
+    window_ = ::CreateWindowExW(0, kWindowClass,
+                                winapi::Utf8ToWideReplacing(scene::PreviewTitle("")).c_str(),
+                                WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, instance, this);
     if (window_ == nullptr) return;
     const auto child = [&](const wchar_t* className, DWORD style, DWORD exStyle, int id = 0) {
         return ::CreateWindowExW(exStyle, className, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
@@ -119,6 +101,7 @@ PreviewWindow::PreviewWindow(HWND owner, HWND programBox, HWND toolDiameterBox)
     sideView_ = child(kPaneClass, 0, 0);
     legend_ = child(kPaneClass, 0, 0);
     for (HWND& column : figures_) column = child(L"STATIC", SS_LEFT | SS_NOPREFIX, 0);
+    moveLine_ = child(L"STATIC", SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, 0);
     problemsLine_ = child(L"STATIC", SS_LEFT | SS_NOPREFIX, 0);
     problems_ = child(L"LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
                       WS_EX_CLIENTEDGE, kProblemListId);
@@ -126,18 +109,27 @@ PreviewWindow::PreviewWindow(HWND owner, HWND programBox, HWND toolDiameterBox)
 
     SetFonts(::GetDpiForWindow(window_));
     pictureFont_ = GdiPlusFont(KaiFont(USER_DEFAULT_SCREEN_DPI, scene::kTextPixelHeight));
+    reader_ = std::make_unique<scene::BackgroundReader>([this](scene::SharedReading reading) {
+        // On the reading thread: kept for the window's thread, which is told.
+        {
+            const std::lock_guard lock(postedMutex_);
+            posted_ = std::move(reading);
+        }
+        ::PostMessageW(window_, kReadingPosted, 0, 0);
+    });
 }
 
 void PreviewWindow::SetFonts(UINT dpi) {
     // The old font is deleted only once no control uses it any more.
     auto font = std::make_unique<KaiFont>(dpi, scene::kTextPixelHeight);
-    for (HWND text : {figures_[0], figures_[1], figures_[2], problemsLine_, problems_}) {
+    for (HWND text : {figures_[0], figures_[1], figures_[2], moveLine_, problemsLine_, problems_}) {
         ::SendMessageW(text, WM_SETFONT, font->Handle(), TRUE);
     }
     font_ = std::move(font);
 }
 
 PreviewWindow::~PreviewWindow() {
+    reader_.reset();  // the reading under way stopped, its thread joined: nothing posts any more
     if (::IsWindow(window_)) ::DestroyWindow(window_);
 }
 
@@ -176,12 +168,38 @@ void PreviewWindow::BoxChanged() {
     if (::IsWindowVisible(window_)) ::SetTimer(window_, kReadingTimer, kReadingDelayMs, nullptr);
 }
 
+void PreviewWindow::NameFile(const std::filesystem::path& file) {
+    const std::u8string name = file.filename().u8string();
+    const std::string title =
+        scene::PreviewTitle({reinterpret_cast<const char*>(name.data()), name.size()});
+    ::SetWindowTextW(window_, winapi::Utf8ToWideReplacing(title).c_str());
+}
+
 bool PreviewWindow::HandleKey(const MSG& message) {
-    if (message.message != WM_KEYDOWN || (message.wParam != VK_F5 && message.wParam != VK_ESCAPE))
-        return false;
+    if (message.message != WM_KEYDOWN) return false;
     if (message.hwnd != window_ && !::IsChild(window_, message.hwnd)) return false;
-    Hide();
-    return true;
+    if (message.wParam == VK_F5 || message.wParam == VK_ESCAPE) {
+        Hide();
+        return true;
+    }
+    // The problem list keeps its own arrows.
+    if (message.hwnd == problems_) return false;
+    switch (message.wParam) {
+        case VK_LEFT:
+            Step(scene::Step::Previous);
+            return true;
+        case VK_RIGHT:
+            Step(scene::Step::Next);
+            return true;
+        case VK_HOME:
+            Step(scene::Step::First);
+            return true;
+        case VK_END:
+            Step(scene::Step::Last);
+            return true;
+        default:
+            return false;
+    }
 }
 
 void PreviewWindow::Hide() {
@@ -191,20 +209,40 @@ void PreviewWindow::Hide() {
 
 void PreviewWindow::Redraw() {
     ::KillTimer(window_, kReadingTimer);
-    const gcode::CodePageText program = winapi::WideToText(WindowText(programBox_));
+    // The conversion, a pass over the whole text, runs on the reading thread.
+    reader_->Read([text = WindowText(programBox_)] { return winapi::WideToText(text); },
+                  ToolDiameter(toolDiameterBox_));
+    ShowProgress();
+    ::SetTimer(window_, kProgressTimer, kProgressIntervalMs, nullptr);
+}
+
+void PreviewWindow::ShowProgress() {
+    const std::optional<scene::ReadingProgress> progress = reader_->Progress();
+    if (!progress) {
+        ::KillTimer(window_, kProgressTimer);
+        return;
+    }
+    ::SetWindowTextW(problemsLine_,
+                     winapi::Utf8ToWideReplacing(scene::ReadingProgressText(*progress)).c_str());
+}
+
+void PreviewWindow::Show(scene::SharedReading reading) {
+    ::KillTimer(window_, kProgressTimer);
+    const scene::ToolpathScene* before = scene_;
+    reading_ = std::move(reading);
+    move_.reset();
     std::vector<std::wstring> figures;
     std::vector<std::pair<std::size_t, std::wstring>> problems;
     std::size_t problemCount = 0;
-    if (program.empty()) {
-        scene_.reset();
+    if (reading_->empty) {
+        scene_ = nullptr;
         hint_ = scene::kEmptyProgramHint;
+        state_ = {};
     } else {
-        const gcode::Toolpath toolpath = gcode::ReadToolpath(program);
-        auto built = std::make_shared<const scene::ToolpathScene>(
-            scene::BuildToolpathScene(toolpath.moves, ToolDiameter(toolDiameterBox_)));
+        const gcode::Toolpath& toolpath = reading_->toolpath;
         // A new reading keeps the zoom and pan while the drawing's bounds stay the same.
-        if (!scene_ || !(built->bounds == scene_->bounds)) state_ = {};
-        scene_ = std::move(built);
+        if (before == nullptr || !(reading_->scene.bounds == before->bounds)) state_ = {};
+        scene_ = &reading_->scene;
         hint_ = toolpath.moves.empty() ? scene::kNoMovesHint : "";
         for (const std::string& line : scene::PanelFigureLines(*scene_)) {
             figures.push_back(winapi::Utf8ToWideReplacing(line));
@@ -216,15 +254,94 @@ void PreviewWindow::Redraw() {
                                                     problem.line, problem.message)));
         }
     }
-    if (!scene_) state_ = {};
     ShowFigures(figures);
     ListProblems(problems, problemCount);
     Lay();
+    caretLine_ = 0;
+    FollowCaret();
     for (HWND pane : {topView_, sideView_, legend_}) Repaint(pane);
+}
+
+std::size_t PreviewWindow::CaretLine() const {
+    // The box does not wrap its lines, so the box's lines are the program's.
+    return static_cast<std::size_t>(
+               ::SendMessageW(programBox_, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0)) +
+           1;
+}
+
+void PreviewWindow::FollowCaret() {
+    if (!reading_) return;
+    const std::size_t line = CaretLine();
+    if (line == caretLine_) return;
+    caretLine_ = line;
+    if (move_ && reading_->toolpath.moves[*move_].line != line) move_.reset();
+    if (!move_) {
+        const std::span<const std::uint32_t> ofLine = reading_->index.MovesOfLine(line);
+        if (!ofLine.empty()) move_ = ofLine.back();
+    }
+    ShowMove(line);
+}
+
+void PreviewWindow::ShowMove(std::size_t line) {
+    highlight_.clear();
+    if (!reading_ || !move_) {
+        ::SetWindowTextW(moveLine_, winapi::Utf8ToWideReplacing(scene::kMoveHint).c_str());
+    } else {
+        // The line's moves up to the one chosen, the tool at its end.
+        const std::vector<gcode::Move>& moves = reading_->toolpath.moves;
+        for (const std::uint32_t i : reading_->index.MovesOfLine(line)) {
+            if (i > *move_) break;
+            highlight_.push_back(moves[i]);
+        }
+        ::SetWindowTextW(
+            moveLine_,
+            winapi::Utf8ToWideReplacing(
+                scene::DescribeMove(moves[*move_], gcode::ModesOfMove(reading_->toolpath, *move_)))
+                .c_str());
+    }
+    Repaint(topView_);
+}
+
+void PreviewWindow::ClickAt(scene::Vec pixel) {
+    if (!reading_ || !scene_) return;
+    const scene::ViewTransform view = Transform();
+    const std::optional<std::size_t> move = reading_->index.MoveNear(
+        reading_->toolpath.moves, view.ToMillimetres(pixel), kClickReach / view.scale);
+    if (!move) return;
+    move_ = move;
+    const std::size_t line = reading_->toolpath.moves[*move].line;
+    caretLine_ = line;
+    ShowMove(line);
+    PutCaret(line, true);
+    ::SetForegroundWindow(owner_);
+    ::SetFocus(programBox_);
+}
+
+void PreviewWindow::Step(scene::Step step) {
+    if (!reading_) return;
+    move_ = scene::Stepped(move_, step, reading_->toolpath.moves.size());
+    if (!move_) return;
+    const std::size_t line = reading_->toolpath.moves[*move_].line;
+    caretLine_ = line;
+    ShowMove(line);
+    PutCaret(line, false);  // the focus stays here, for the next step
+}
+
+void PreviewWindow::PutCaret(std::size_t line, bool selectLine) {
+    const LRESULT start =
+        ::SendMessageW(programBox_, EM_LINEINDEX, static_cast<WPARAM>(line - 1), 0);
+    if (start < 0) return;
+    const LRESULT length =
+        ::SendMessageW(programBox_, EM_LINELENGTH, static_cast<WPARAM>(start), 0);
+    // Selected from its end back to its start: the caret stands at the line's start.
+    ::SendMessageW(programBox_, EM_SETSEL, static_cast<WPARAM>(selectLine ? start + length : start),
+                   start);
+    ::SendMessageW(programBox_, EM_SCROLLCARET, 0, 0);
 }
 
 void PreviewWindow::ShowFigures(const std::vector<std::wstring>& lines) {
     const std::size_t perColumn = (lines.size() + kFigureColumns - 1) / kFigureColumns;
+    if (perColumn > 0) figureRows_ = static_cast<int>(perColumn);
     for (std::size_t column = 0; column < kFigureColumns; ++column) {
         std::wstring text;
         for (std::size_t i = column * perColumn;
@@ -282,7 +399,7 @@ void PreviewWindow::Lay() {
     bottom -= line;
     Move(problemsLine_, margin, bottom, width, line);
     bottom -= spacing;
-    const int figuresHeight = 3 * line;
+    const int figuresHeight = figureRows_ * line;
     bottom -= figuresHeight;
     const int columnWidth = width / static_cast<int>(kFigureColumns);
     for (std::size_t column = 0; column < kFigureColumns; ++column) {
@@ -291,15 +408,15 @@ void PreviewWindow::Lay() {
     }
     bottom -= spacing + Scaled(kLegendHeight, dpi);
     Move(legend_, margin, bottom, width, Scaled(kLegendHeight, dpi));
+    bottom -= spacing + line;
+    Move(moveLine_, margin, bottom, width, line);
     bottom -= spacing + Scaled(kSideViewHeight, dpi);
     Move(sideView_, margin, bottom, width, Scaled(kSideViewHeight, dpi));
     Move(topView_, margin, margin, width, bottom - spacing - margin);
 }
 
 void PreviewWindow::GoToLine(std::size_t line) {
-    const auto position = static_cast<WPARAM>(PositionOfLine(WindowText(programBox_), line));
-    ::SendMessageW(programBox_, EM_SETSEL, position, static_cast<LPARAM>(position));
-    ::SendMessageW(programBox_, EM_SCROLLCARET, 0, 0);
+    PutCaret(line, false);
     ::SetForegroundWindow(owner_);
     ::SetFocus(programBox_);
 }
@@ -321,7 +438,13 @@ scene::Picture PreviewWindow::PictureOf(Pane pane) const {
     switch (pane) {
         case Pane::Top:
             if (!scene_ || !scene_->bounds) return scene::HintPicture(SizeOf(topView_), hint_);
-            return scene::TopViewPicture(*scene_, SizeOf(topView_), Transform(), cursor_);
+            {
+                scene::Picture picture =
+                    scene::TopViewPicture(*scene_, SizeOf(topView_), Transform(), cursor_);
+                scene::AddHighlight(picture, highlight_, ToolDiameter(toolDiameterBox_),
+                                    Transform());
+                return picture;
+            }
         case Pane::Side:
             return scene_ ? scene::SideViewPicture(*scene_, SizeOf(sideView_)) : empty;
         case Pane::Legend:
@@ -370,7 +493,17 @@ LRESULT PreviewWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_TIMER:
             if (wParam == kReadingTimer) Redraw();
+            if (wParam == kProgressTimer) ShowProgress();
             return 0;
+        case kReadingPosted: {
+            scene::SharedReading reading;
+            {
+                const std::lock_guard lock(postedMutex_);
+                reading = std::move(posted_);
+            }
+            if (reading) Show(std::move(reading));
+            return 0;
+        }
         case WM_MOUSEWHEEL: {
             // The wheel goes to the focused window; it zooms the top view under the cursor.
             POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -457,14 +590,20 @@ bool PreviewWindow::OnTopViewMouse(UINT message, WPARAM wParam, scene::Vec at) {
         }
         case WM_LBUTTONDOWN:
             dragFrom_ = at;
+            pressedAt_ = at;
             ::SetCapture(topView_);
             ::SetCursor(::LoadCursorW(nullptr, IDC_SIZEALL));
             ::SetFocus(topView_);
             return true;
-        case WM_LBUTTONUP:
+        case WM_LBUTTONUP: {
             dragFrom_.reset();
             ::ReleaseCapture();
+            const std::optional<scene::Vec> pressed = std::exchange(pressedAt_, std::nullopt);
+            if (pressed && std::hypot(at.x - pressed->x, at.y - pressed->y) < kClickSlack) {
+                ClickAt(at);
+            }
             return true;
+        }
         case WM_LBUTTONDBLCLK:
             state_ = {};
             break;

@@ -12,8 +12,16 @@
 // In the top view the wheel zooms about the cursor, a drag with the left button pans, a
 // double-click fits the drawing again, and the cursor's X and Y in mm show while it is over the
 // view. The preview follows the G-code box and the tool diameter box: a change re-reads the
-// program once typing pauses, while the preview is shown. F5 or Esc in the preview, or its
-// close box, hide it.
+// program once typing pauses, while the preview is shown. The reading runs on a thread of its
+// own (scene::BackgroundReader), the newest text winning; the problems line says how far it has
+// come, and the result is posted to the window's thread. F5 or Esc in the preview, or its close
+// box, hide it.
+//
+// Picture and lines point at each other: a click within 5 pixels of a move selects its line in
+// the G-code box, scrolls it into sight and gives the box the focus; the moves of the caret's
+// line are drawn highlighted with the tool at the end of the move; ← → Home End in the preview
+// step to the previous, next, first and last move and take the caret with them; the line under
+// the side view says the move (scene::DescribeMove).
 //
 // Example: with the 100 × 60 program of two passes in the G-code box and 6 in the tool diameter
 // box, Toggle() shows "刀路预览" beside the form, the part as a 100 × 60 rectangle inside the
@@ -23,10 +31,15 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "scene/background_reader.h"
+#include "scene/move_index.h"
 #include "scene/picture.h"
 #include "scene/toolpath_scene.h"
 #include "scene/view_transform.h"
@@ -56,7 +69,14 @@ class PreviewWindow {
     // The G-code box or the tool diameter box changed.
     void BoxChanged();
 
-    // F5 and Esc pressed in the preview; true when `message` has been dealt with.
+    // The caret in the G-code box may have moved: the highlight follows its line.
+    void FollowCaret();
+
+    // Names the file whose program the box holds in the title ("刀路预览 - part.nc"); an empty
+    // path leaves the title "刀路预览".
+    void NameFile(const std::filesystem::path& file);
+
+    // F5, Esc, ← → Home End pressed in the preview; true when `message` has been dealt with.
     bool HandleKey(const MSG& message);
 
   private:
@@ -69,7 +89,18 @@ class PreviewWindow {
     bool OnTopViewMouse(UINT message, WPARAM wParam, scene::Vec at);
 
     void SetFonts(UINT dpi);
+    // Hands the box's text to the reading thread.
     void Redraw();
+    void ShowProgress();
+    // The reading posted by the reading thread, shown.
+    void Show(scene::SharedReading reading);
+    void ClickAt(scene::Vec pixel);
+    void Step(scene::Step step);
+    // The caret at the start of `line` in the G-code box, in sight.
+    void PutCaret(std::size_t line, bool selectLine);
+    // Highlights the move chosen, of `line`, and says it under the side view.
+    void ShowMove(std::size_t line);
+    std::size_t CaretLine() const;
     void ShowFigures(const std::vector<std::wstring>& lines);
     void ListProblems(const std::vector<std::pair<std::size_t, std::wstring>>& problems,
                       std::size_t total);
@@ -89,17 +120,30 @@ class PreviewWindow {
     HWND sideView_ = nullptr;
     HWND legend_ = nullptr;
     HWND figures_[3] = {};
+    HWND moveLine_ = nullptr;
+    int figureRows_ = 3;  // the lines in the fullest column
     HWND problemsLine_ = nullptr;
     HWND problems_ = nullptr;
     bool placed_ = false;
     std::unique_ptr<KaiFont> font_;
     std::unique_ptr<Gdiplus::Font> pictureFont_;
 
-    std::shared_ptr<const scene::ToolpathScene> scene_;
+    scene::SharedReading reading_;
+    const scene::ToolpathScene* scene_ = nullptr;  // reading_'s, while it has moves to draw
     std::string hint_;
     scene::ViewState state_;
     std::optional<scene::Vec> dragFrom_;
+    std::optional<scene::Vec> pressedAt_;
     std::optional<scene::Vec> cursor_;
+    std::optional<std::size_t> move_;  // the move chosen, by click, step or caret
+    std::vector<gcode::Move> highlight_;
+    std::size_t caretLine_ = 0;
+
+    // What the reading thread posts, taken on the window's thread.
+    std::mutex postedMutex_;
+    scene::SharedReading posted_;
+    // Last: stopped and joined before anything it posts to goes.
+    std::unique_ptr<scene::BackgroundReader> reader_;
 };
 
 }  // namespace win32

@@ -1,5 +1,6 @@
 #include "gcode/figures/figure_lines.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "gcode/text/numeric_text.h"
@@ -50,6 +51,9 @@ std::vector<FigureLine> FigureLines(const ToolpathFigures& figures) {
     lines.push_back({"进给长度", LengthText(figures.feedLength), kMillimetreUnit});
     lines.push_back({"快移长度", LengthText(figures.rapidLength), kMillimetreUnit});
     lines.push_back({"进给时间", Rounded(figures.machiningMinutes, 2), kMinuteUnit});
+    lines.push_back({"快移时间", DurationText(figures.rapidSeconds), kSecondUnit});
+    lines.push_back({"加工时间", DurationText(figures.cycleSeconds), kSecondUnit});
+    lines.push_back({"机床", figures.machine, {}});
     // Only X Y Z are drawn and measured; say how many moves also turn a rotary axis.
     if (figures.rotaryMoves > 0) {
         lines.push_back({"旋转轴 A B C 未画出", std::to_string(figures.rotaryMoves), "次移动"});
@@ -61,6 +65,16 @@ std::string ProblemsLine(std::size_t problems) {
     return FigureLine{"问题", problems == 0 ? std::string(kNone) : std::to_string(problems),
                       problems == 0 ? std::string_view() : std::string_view("个")}
         .Joined();
+}
+
+std::string DurationText(double seconds) {
+    const auto tenths = static_cast<long long>(std::llround(std::max(seconds, 0.0) * 10));
+    const long long hours = tenths / 36000;
+    const long long minutes = tenths / 600 % 60;
+    std::string text;
+    if (hours > 0) text += std::to_string(hours) + " 小时 ";
+    if (minutes > 0) text += std::to_string(minutes) + " 分 ";
+    return text + std::to_string(tenths % 600 / 10) + "." + std::to_string(tenths % 10);
 }
 
 std::string LengthText(double millimetres) {

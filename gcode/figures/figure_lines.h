@@ -1,7 +1,8 @@
 // The figures of a toolpath as an operator reads them, worded in this one place for every
 // place that shows them: the preview's panel and drawing, the --inspect report and the manual.
-// Each figure is a line "label：value unit"; lengths are rounded to 0.001 mm and the time to
-// 0.01 minutes, the digits that matter on the machine. Pure.
+// Each figure is a line "label：value unit"; lengths are rounded to 0.001 mm, the time at the
+// programmed feed rates to 0.01 minutes, and the times as the machine runs the program to 0.1 s
+// with hours and minutes where they are not zero; the last line names the machine. Pure.
 //
 // For the 100 × 60 rectangle milled with a 6 mm tool in two passes of 0.5 mm at F200, square
 // corners, FigureLines(MeasureToolpath(moves)) reads
@@ -13,6 +14,9 @@
 //   进给长度：694 mm
 //   快移长度：21 mm
 //   进给时间：3.47 分钟
+//   快移时间：0.6 秒
+//   加工时间：3 分 28.8 秒
+//   机床：默认（快移 5000 mm/min，加速度 500 mm/s²）
 // and ProblemsLine(0) "问题：无", ProblemsLine(2) "问题：2 个". A program whose moves also turn
 // a rotary axis gets a last line "旋转轴 A B C 未画出：3 次移动".
 #pragma once
@@ -28,6 +32,7 @@ namespace gcode {
 
 inline constexpr std::string_view kMillimetreUnit = "mm";
 inline constexpr std::string_view kMinuteUnit = "分钟";
+inline constexpr std::string_view kSecondUnit = "秒";
 // What the preview's dimension lines measure: the part the tool leaves, and the ground the
 // tool centre covers.
 inline constexpr std::string_view kPartLabel = "零件";
@@ -43,6 +48,11 @@ struct FigureLine {
 
 std::vector<FigureLine> FigureLines(const ToolpathFigures& figures);
 std::string ProblemsLine(std::size_t problems);
+
+// Seconds rounded to 0.1, with hours and minutes where they are not zero:
+//   DurationText(6573.24) -> "1 小时 49 分 33.2", DurationText(15.96) -> "16.0",
+//   DurationText(3600.04) -> "1 小时 0.0", DurationText(59.96) -> "1 分 0.0"
+std::string DurationText(double seconds);
 
 // A length in mm rounded to 0.001, in the program's number form and never "-0":
 //   LengthText(3.4700001) -> "3.47", LengthText(106) -> "106", LengthText(-0.0001) -> "0"

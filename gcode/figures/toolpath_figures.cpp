@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gcode/geometry/arc_geometry.h"
+#include "gcode/timing/cycle_time.h"
 
 namespace gcode {
 
@@ -37,8 +38,12 @@ void IncludeArc(Bounds& box, const Move& arc) {
 
 }  // namespace
 
-ToolpathFigures MeasureToolpath(std::span<const Move> moves) {
+ToolpathFigures MeasureToolpath(std::span<const Move> moves, const Machine& machine) {
     ToolpathFigures figures;
+    const CycleTime time = EstimateCycleTime(moves, machine);
+    figures.cycleSeconds = time.seconds;
+    figures.rapidSeconds = time.rapidSeconds;
+    figures.machine = machine.name;
     for (const Move& move : moves) {
         const double length = MoveLength(move);
         if (!figures.bounds) figures.bounds = Bounds{move.start, move.start};

@@ -9,14 +9,17 @@
 // F200, square corners (header G00 X0 Y0, G00 Z5, return to X0 Y0, footer Z5, X0 Y0, Z15):
 //   plunges 2, deepest Z -1, bounds (0, 0, -1) to (106, 66, 15),
 //   feed length 694 (5.5 + 0.5 down, 2 × 344 around), rapid length 21 (5 + 6 + 10),
-//   machining time 694 / 200 = 3.47 minutes.
+//   machining time 694 / 200 = 3.47 minutes; on the default machine 3 min 28.8 s as it runs,
+//   0.6 s of it in rapids.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "gcode/reader/toolpath.h"
+#include "gcode/timing/machine.h"
 
 namespace gcode {
 
@@ -31,11 +34,16 @@ struct ToolpathFigures {
     double feedLength = 0;        // straight feeds and arcs, spirals and helices along their path
     double rapidLength = 0;       // rapids
     double machiningMinutes = 0;  // each feed and arc at its own feed rate, and the dwells
+    // As the machine runs the program (timing/cycle_time.h): the whole and the rapids, seconds.
+    double cycleSeconds = 0;
+    double rapidSeconds = 0;
+    std::string machine;  // the machine's name
     // Moves that also turn a rotary axis (A B C): the figures and the drawing show their X Y Z
     // only.
     std::size_t rotaryMoves = 0;
 };
 
-ToolpathFigures MeasureToolpath(std::span<const Move> moves);
+ToolpathFigures MeasureToolpath(std::span<const Move> moves,
+                                const Machine& machine = DefaultMachine());
 
 }  // namespace gcode

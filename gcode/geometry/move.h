@@ -30,11 +30,18 @@ enum class MoveKind : std::uint8_t { Rapid, Feed, ArcClockwise, ArcCounterClockw
 // axis, across the plane, changes evenly along the arc and makes a helix.
 enum class Plane : std::uint8_t { XY, ZX, YZ };
 
+// How the controller joins a move to the next, as the program's G61.1, G61 and G64 set it: it
+// stops at the end (exact stop), keeps to the path and stops at every corner that is not
+// tangent (exact path), or rounds corners within a tolerance (blending, the mode a program
+// starts in).
+enum class PathMode : std::uint8_t { ExactStop, ExactPath, Blend };
+
 struct Move {
     MoveKind kind = MoveKind::Rapid;
     Plane plane = Plane::XY;  // arcs only
     // The move also turns a rotary axis (A B C), which no figure shows.
     bool otherAxes = false;
+    PathMode pathMode = PathMode::Blend;
     std::uint32_t line = 0;  // 1-based line of the program text
     Point start;
     Point end;
@@ -49,6 +56,8 @@ struct Move {
     double feedRate = 0;  // mm/min, whatever the feed mode; 0 for rapids, whose rate the machine
                           // decides, and for dwells
     double seconds = 0;   // dwells only
+    // Blending: how far, in mm, the path may leave a corner (G64 P); 0 when no P bounds it.
+    double blendTolerance = 0;
 };
 
 inline bool IsArc(const Move& move) {

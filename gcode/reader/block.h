@@ -13,8 +13,10 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "gcode/reader/program_lexer.h"
 
@@ -86,7 +88,9 @@ enum class Code : std::uint8_t {
     ReturnToStart,        // G98
     ReturnToR,            // G99
     CoordinateSystem,     // G54 to G59.3; which one is in CodeEntry::index
-    PathControl,          // G61, G61.1, G64
+    ExactPath,            // G61
+    ExactStop,            // G61.1
+    Blend,                // G64
     SpindleRpm,           // G97
     LatheDiameterMode,    // G7, G8
     // once
@@ -132,6 +136,17 @@ constexpr std::size_t LetterSlot(char letter) {
     return letter == '@' ? 26 : letter == '^' ? 27 : static_cast<std::size_t>(letter - 'A');
 }
 
+consteval std::uint32_t LetterMask(std::string_view letterSet) {
+    std::uint32_t mask = 0;
+    for (const char letter : letterSet) mask |= 1u << LetterSlot(letter);
+    return mask;
+}
+consteval std::uint32_t GroupMask(std::initializer_list<ModalGroup> groupSet) {
+    std::uint32_t mask = 0;
+    for (const ModalGroup group : groupSet) mask |= 1u << static_cast<unsigned>(group);
+    return mask;
+}
+
 struct Block {
     // Values by letter (LetterSlot); set where `letters` has the letter's bit, read only there,
     // and left uninitialised, since clearing them for every line is a measurable part of reading.
@@ -143,6 +158,11 @@ struct Block {
     std::span<const Word> words;
 
     bool Has(char letter) const { return (letters >> LetterSlot(letter) & 1) != 0; }
+    // Whether any of the letters (LetterMask), or a code of any of the groups (GroupMask),
+    // stands in the block: one test that lets a stage pass over a line that gives it nothing
+    // to do.
+    bool HasAnyLetter(std::uint32_t letterMask) const { return (letters & letterMask) != 0; }
+    bool HasAnyGroup(std::uint32_t groupMask) const { return (groups & groupMask) != 0; }
     double Value(char letter) const { return values[LetterSlot(letter)]; }
     double ValueOr(char letter, double otherwise) const {
         return Has(letter) ? Value(letter) : otherwise;

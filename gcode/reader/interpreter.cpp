@@ -79,12 +79,7 @@ bool CyclePecks(Code code) {
 }
 
 bool HasPolarWords(const Block& block) {
-    return block.Has('@') || block.Has('^');
-}
-
-bool HasAxisWords(const Block& block) {
-    return std::any_of(std::begin(kAxisLetters), std::end(kAxisLetters),
-                       [&](char letter) { return block.Has(letter); });
+    return block.HasAnyLetter(LetterMask("@^"));
 }
 
 PolarWords PolarWordsOf(const Block& block) {
@@ -201,6 +196,10 @@ std::optional<LineProblem> Interpreter::Execute(const Block& block, std::size_t 
     if (setup_.cutter.ToolPlace() && !setup_.cutter.Offsets()) {
         setup_.cutter.Leave(std::span<Move>(moves).subspan(before));
     }
+    for (Move& move : std::span<Move>(moves).subspan(before)) {
+        move.pathMode = modal_.pathMode;
+        move.blendTolerance = modal_.blendTolerance;
+    }
     if (block.Holds(Code::End, G::Stop)) ended_ = true;
     return std::nullopt;
 }
@@ -210,7 +209,7 @@ Interpreter::LineCodes Interpreter::CodesOf(const Block& block, const Modal& mod
     codes.motionCode = block.In(G::Motion);
     codes.once = block.In(G::Other);
     codes.cutterRadius = block.In(G::CutterRadius);
-    codes.axes = HasAxisWords(block) || HasPolarWords(block);
+    codes.axes = block.HasAnyLetter(LetterMask("XYZABC@^"));
     const CodeEntry* once = codes.once;
     codes.onceTakesAxes =
         (once != nullptr && (once->code == Code::SetOffsets || once->code == Code::Home ||
@@ -265,7 +264,21 @@ std::optional<LineProblem> Interpreter::Check(const Block& block, const LineCode
         return Refused(K::ModeConflict, "G53 只能和 G0 或 G1 一起用");
     }
 
-    // Letters that need a code to use them.
+    if (auto problem = CheckWordValues(block, codes, modal, setup)) return problem;
+    return std::nullopt;
+}
+
+// The letters that need a code to use them, and the values of the words that set modes.
+std::optional<LineProblem> Interpreter::CheckWordValues(const Block& block, const LineCodes& codes,
+                                                        const Modal& modal,
+                                                        const Setup& setup) const {
+    using K = ProblemKind;
+    if (!block.HasAnyLetter(LetterMask("IJKRPQLHDEFST")) &&
+        !block.HasAnyGroup(GroupMask({G::ToolChange, G::SavedState, G::Other}))) {
+        return std::nullopt;
+    }
+    const CodeEntry* once = codes.once;
+    const std::optional<Code> motion = codes.motion;
     const bool arc = motion && IsArc(*motion);
     const bool cycle = motion && IsCycle(*motion);
     const auto onceIs = [&](Code code) { return once != nullptr && once->code == code; };
@@ -279,11 +292,12 @@ std::optional<LineProblem> Interpreter::Check(const Block& block, const LineCode
     const bool cycleTakesP = motion && (CycleDwells(*motion) || *motion == Code::Tap);
     const bool cycleTakesQ = motion && CyclePecks(*motion);
     if (block.Has('P') && !arc && !cycleTakesP && !onceIs(Code::Dwell) &&
-        !onceIs(Code::SetOffsets) && !block.In(G::PathControl) && !block.In(G::Override)) {
+        !onceIs(Code::SetOffsets) && !block.Holds(Code::Blend, G::PathControl) &&
+        !block.In(G::Override)) {
         return Refused(K::MisplacedWord,
                        "P 用不上：只用于 G4、G10、G64、圆弧圈数、G82/G84/G86/G88/G89 的停留");
     }
-    if (block.Has('Q') && !cycleTakesQ && !block.In(G::PathControl) &&
+    if (block.Has('Q') && !cycleTakesQ && !block.Holds(Code::Blend, G::PathControl) &&
         !block.Holds(Code::SetTool, G::ToolChange)) {
         return Refused(K::MisplacedWord, "Q 用不上：只用于 G73、G83、G64、M61");
     }
@@ -379,6 +393,11 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
 // 11. plane, 12. units, on a line that Check has passed.
 void Interpreter::SetModes(const Block& block, std::size_t line, Modal& modal, Setup& setup,
                            std::vector<Move>& moves) {
+    if (!block.HasAnyLetter(LetterMask("FST")) &&
+        !block.HasAnyGroup(GroupMask({G::FeedMode, G::ToolChange, G::Spindle, G::SavedState,
+                                      G::Other, G::Plane, G::Units}))) {
+        return;
+    }
     // A feed mode word forgets the rate.
     if (const CodeEntry* mode = block.In(G::FeedMode)) {
         modal.feedMode = mode->code;
@@ -440,6 +459,10 @@ std::optional<LineProblem> Interpreter::SetOffsets(const Block& block, const Lin
                                                    std::size_t line, Modal& modal, Setup& setup,
                                                    std::vector<Move>& moves) const {
     using K = ProblemKind;
+    if (!block.HasAnyGroup(GroupMask({G::ToolLength, G::CoordinateSystem, G::Distance,
+                                      G::ArcDistance, G::CycleReturn, G::Other}))) {
+        return std::nullopt;
+    }
     const double unit = modal.millimetresPerUnit;
     // 14. tool length: the place of the machine stays, so the program's position moves by the
     // change of offset.
@@ -476,6 +499,14 @@ std::optional<LineProblem> Interpreter::SetOffsets(const Block& block, const Lin
     }
     if (const CodeEntry* retract = block.In(G::CycleReturn)) {
         modal.returnToR = retract->code == Code::ReturnToR;
+    }
+    if (const CodeEntry* path = block.In(G::PathControl)) {
+        modal.pathMode = path->code == Code::ExactStop   ? PathMode::ExactStop
+                         : path->code == Code::ExactPath ? PathMode::ExactPath
+                                                         : PathMode::Blend;
+        // The controller takes a P below zero as none.
+        const double p = path->code == Code::Blend ? block.ValueOr('P', 0) : 0;
+        modal.blendTolerance = std::max(p, 0.0) * unit;
     }
     // 19. offsets and homes.
     if (const CodeEntry* once = codes.once) {

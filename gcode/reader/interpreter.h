@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "gcode/geometry/move.h"
@@ -44,6 +45,14 @@ class Interpreter {
     // The modes in force now that change what a move's numbers mean.
     MoveModes Modes() const;
 
+    // What the parameters of the machine's state read (interpreter_parameters.cpp), in the
+    // program's units: a number for which IsMachineParameter holds (none for the stored
+    // positions, offsets and tool sizes, which the controller keeps in the units they were
+    // given in), and a predefined name (upper case,
+    // "_X") that this state answers; none for another name.
+    std::optional<double> MachineParameter(int number) const;
+    std::optional<double> PredefinedParameter(std::string_view name) const;
+
   private:
     // What most lines change, copied for each one so that a line that fails leaves it as it was.
     struct Modal {
@@ -59,6 +68,8 @@ class Interpreter {
         double spindleSpeed = 0;
         Code spindle = Code::SpindleStop;  // or turning: M3, M4
         bool returnToR = true;             // G99, else G98
+        PathMode pathMode = PathMode::Blend;
+        double blendTolerance = 0;  // mm, G64 P
         // A canned cycle's words, which later lines of the same cycle keep, and the height the
         // first cycle since the last other motion began at.
         bool cycleStarted = false;
@@ -110,6 +121,8 @@ class Interpreter {
     // motion made (Travel). What Check passes, SetModes cannot refuse.
     std::optional<LineProblem> Check(const Block& block, const LineCodes& codes, const Modal& modal,
                                      const Setup& setup) const;
+    std::optional<LineProblem> CheckWordValues(const Block& block, const LineCodes& codes,
+                                               const Modal& modal, const Setup& setup) const;
     std::optional<LineProblem> Run(const Block& block, std::size_t line, Modal& modal, Setup& setup,
                                    std::vector<Move>& moves) const;
     static void SetModes(const Block& block, std::size_t line, Modal& modal, Setup& setup,
@@ -122,6 +135,8 @@ class Interpreter {
     std::optional<LineProblem> CannedCycle(const Block& block, Code cycle, std::size_t line,
                                            Modal& modal, std::vector<Move>& moves) const;
     std::optional<double> ToolLengthOf(int tool) const;
+    // Where the tool is, in program coordinates, as the next line starts.
+    Point Place() const;
 
     std::span<const Tool> tools_;
     std::size_t moveBudget_;

@@ -251,7 +251,10 @@ class ToolpathPreviewTest : public QObject, public FormUnderTest {
         QCOMPARE(FiguresText(), QString("下刀次数：2\n最深 Z：-1 mm\nX 范围：0 至 106 mm\n"
                                         "Y 范围：0 至 66 mm\nZ 范围：-1 至 15 mm\n"
                                         "进给长度：694 mm\n快移长度：21 mm\n"
-                                        "进给时间：3.47 分钟\n零件：100 × 60 mm"));
+                                        "进给时间：3.47 分钟\n快移时间：0.6 秒\n"
+                                        "加工时间：3 分 28.8 秒\n"
+                                        "机床：默认（快移 5000 mm/min，加速度 500 mm/s²）\n"
+                                        "零件：100 × 60 mm"));
         QCOMPARE(problemsLine->text(), QString("问题：无"));
         QVERIFY(problems->isHidden());
 

@@ -341,6 +341,9 @@ TEST_F(CommandLineTest, InspectReportsFiguresAndProblems) {
               "进给长度：694 mm\n"
               "快移长度：21 mm\n"
               "进给时间：3.47 分钟\n"
+              "快移时间：0.6 秒\n"
+              "加工时间：3 分 28.8 秒\n"
+              "机床：默认（快移 5000 mm/min，加速度 500 mm/s²）\n"
               "问题：无\n");
 
     const fs::path broken = work_ / "broken.nc";
@@ -355,6 +358,57 @@ TEST_F(CommandLineTest, InspectReportsFiguresAndProblems) {
     EXPECT_EQ(missing.err, "读取失败：" + (work_ / "none.nc").string() + "\n");
     EXPECT_EQ(missing.out, "");
     EXPECT_EQ(Run({"--inspect", work_.string()}).status, 5);
+}
+
+// --machine times the program for the machine of a LinuxCNC INI file and names it; a file that
+// cannot be read, or lacks a figure the time needs, fails like a program that cannot be read;
+// without --inspect it is a usage error.
+TEST_F(CommandLineTest, InspectTimesForTheMachineOfAnIniFile) {
+    const fs::path program = work_ / "line.nc";
+    Put(program, "G21 G61.1 G1 X100 F3000\nG0 X0\nM2\n");
+    const fs::path ini = work_ / "mill.ini";
+    Put(ini,
+        "[EMCMOT]\nSERVO_PERIOD = 1000000\n[TRAJ]\nLINEAR_UNITS = inch\n"
+        "MAX_LINEAR_VELOCITY = 1\n[AXIS_X]\nMAX_VELOCITY = 1\nMAX_ACCELERATION = 4\n"
+        "[AXIS_Y]\nMAX_VELOCITY = 1\nMAX_ACCELERATION = 4\n[AXIS_Z]\nMAX_VELOCITY = 1\n"
+        "MAX_ACCELERATION = 4\n");
+    const Outcome timed = Run({"--inspect", program.string(), "--machine", ini.string()});
+    EXPECT_EQ(timed.status, 0) << timed.err;
+    // 25.4 mm/s at 101.6 mm/s²: 0.25 s up, 3.69 s at speed and 0.25 s down, each way.
+    EXPECT_TRUE(timed.out.ends_with("快移时间：4.2 秒\n加工时间：8.4 秒\n机床：" + ini.string() +
+                                    "\n问题：无\n"))
+        << timed.out;
+
+    Put(ini, "[TRAJ]\nMAX_LINEAR_VELOCITY = 1\n");
+    const Outcome lacking = Run({"--inspect", program.string(), "--machine", ini.string()});
+    EXPECT_EQ(lacking.status, 5);
+    EXPECT_EQ(lacking.err, ini.string() + "：INI 缺少 [EMCMOT] SERVO_PERIOD\n");
+    EXPECT_EQ(lacking.out, "");
+    const fs::path none = work_ / "none.ini";
+    EXPECT_EQ(Run({"--inspect", program.string(), "--machine", none.string()}).err,
+              "读取失败：" + none.string() + "\n");
+    const Outcome alone = Run({"--machine", ini.string()});
+    EXPECT_EQ(alone.status, 2);
+    EXPECT_EQ(alone.err, "--machine 只能与 --inspect 同用。用法见 --help。\n");
+}
+
+// A program's subroutines come from files in its own folder, then from the folders given with
+// --subroutine-path, in their order.
+TEST_F(CommandLineTest, InspectFindsSubroutineFilesBesideTheProgramAndOnThePath) {
+    fs::create_directories(work_ / "program");
+    fs::create_directories(work_ / "library");
+    Put(work_ / "program" / "main.ngc", "o<side> call [4]\no<hole> call [2]\nM2\n");
+    Put(work_ / "program" / "side.ngc", "o<side> sub\nG0 X#1\no<side> endsub\n");
+    Put(work_ / "library" / "hole.ngc", "o<hole> sub\nG0 Y#1\no<hole> endsub\n");
+    const std::string main = (work_ / "program" / "main.ngc").string();
+    const Outcome alone = Run({"--inspect", main});
+    EXPECT_EQ(alone.status, 1);
+    EXPECT_TRUE(alone.out.ends_with("第 2 行：找不到子程序 o<hole>\n")) << alone.out;
+    const Outcome found =
+        Run({"--inspect", main, "--subroutine-path", (work_ / "library").string()});
+    EXPECT_EQ(found.status, 0) << found.out;
+    EXPECT_NE(found.out.find("Y 范围：0 至 2 mm"), std::string::npos) << found.out;
+    EXPECT_EQ(Run({"--length", "1", "--subroutine-path", "x"}).status, 2);
 }
 
 // The manual shows the report as the command prints it, line for line.

@@ -208,15 +208,20 @@ TEST(ReadToolpath, ReportsWhatItCannotRead) {
         {"G1.5 X1\nM30", 1, UnknownWord},
         {"G99.99999999999998\nM30", 1, UnknownWord},
         {"G0 X1 N5\nM30", 1, MisplacedWord},
-        {"O1 G0 X1\nM30", 1, Unsupported},
+        {"O1 G0 X1\nM30", 1, UnknownWord},
         {"G7 X1\nM30", 1, NoMotionMode},
         {"G5.2 X1\nM30", 1, Unsupported},
         {"G41 D9\nM30", 1, ToolNotInTable},
-        {"G0 X#1\nM30", 1, Unsupported},
-        {"#1 = 5\nM30", 1, Unsupported},
-        {"G0 X[1+2]\nM30", 1, Unsupported},
-        {"o<part> sub\nM30", 1, Unsupported},
-        {"o100 call\nM30", 1, Unsupported},
+        {"#5221 = 5\nM30", 1, Unsupported},
+        // Other controllers' macros, which this one does not take either.
+        {"IF [#1 GT 0] GOTO 5\nM30", 1, Unsupported},
+        {"WHILE [#1 LT 3] DO1\nM30", 1, Unsupported},
+        {"G65 P9000 A1\nM30", 1, Unsupported},
+        {"G0 X#<_mist>\nM30", 1, Unsupported},
+        {"G0 X[1/0]\nM30", 1, BadExpression},
+        {"#5400 = 5\nM30", 1, BadExpression},
+        {"o<part> sub\nM30", 1, NoProgramEnd},
+        {"o100 call\nM30", 1, UnknownWord},
         {"G38.2 Z-5 F10\nM30", 1, Unsupported},
         {"M100\nM30", 1, Unsupported},
         {"G0 X1\nG12\nM30", 2, UnknownWord},
@@ -386,6 +391,30 @@ TEST(ReadToolpath, AFeedModeWordDropsTheFeedRate) {
 }
 
 // Like the controller, the reader stops at the program's end: what follows is not read.
+// Each move carries the path mode in force on its line, as the controller's planner takes it: a
+// program starts blending without a tolerance; G64 P is in the program's units and a P below
+// zero is none; a line that fails changes no mode.
+TEST(ReadToolpath, MovesKeepThePathModeOfTheirLine) {
+    const Toolpath read = ReadToolpath(
+        "G1 X1 F100\nG61 X2\nG61.1 X3\nG64 P0.05 X4\nG20 G64 P0.01 X0.2\nG21 G64 P-1 X5\n"
+        "G61 X6 Q7\nG61.1 X6 P1\nX7\nM2");
+    struct Expected {
+        PathMode mode;
+        double tolerance;
+    };
+    const Expected expected[] = {{PathMode::Blend, 0},     {PathMode::ExactPath, 0},
+                                 {PathMode::ExactStop, 0}, {PathMode::Blend, 0.05},
+                                 {PathMode::Blend, 0.254}, {PathMode::Blend, 0},
+                                 {PathMode::Blend, 0}};
+    ASSERT_EQ(read.moves.size(), std::size(expected));
+    // P and Q belong to G64 alone.
+    ASSERT_EQ(read.problems.size(), 2u);
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(read.moves[i].pathMode, expected[i].mode) << "move " << i;
+        EXPECT_NEAR(read.moves[i].blendTolerance, expected[i].tolerance, 1e-12) << "move " << i;
+    }
+}
+
 TEST(ReadToolpath, NothingAfterTheEndIsRead) {
     for (std::string_view program : {"G0 X1\nM30\n\n(comment)\n%\nG0 X2\nQ5 #1",
                                      "%\nG0 X1\n%\nG0 X2\n%\n", "G0 X1\nM2\n%\nG0 X2"}) {
@@ -460,6 +489,34 @@ TEST(MeasureToolpath, ArcReferenceProgram) {
     EXPECT_NEAR(figures.machiningMinutes, feed / 200, 1e-12);
 }
 
+// Loops and calls that never end stop with a problem on the line where they go round, within
+// the budget canned cycles have, however they are written; the moves made before stay.
+TEST(ReadToolpath, RunawayLoopsAndRecursionEndWithAProblem) {
+    struct Case {
+        const char* program;
+        std::size_t line;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"o1 while [1]\no1 endwhile\nM2\n", 1, "循环执行的行太多，可能是死循环"},
+        {"o1 do\nG0 X1\nG0 X2\no1 while [1]\nM2\n", 1, "循环执行的行太多，可能是死循环"},
+        {"#1=1\no1 repeat [#1]\n#1=[#1+1]\no1 endrepeat\no2 while [#1 GT 0]\n"
+         "o2 continue\no2 endwhile\nM2\n",
+         5, "循环执行的行太多，可能是死循环"},
+        {"o1 repeat [1000000000]\nG0 X1\no1 endrepeat\nM2\n", 1, "循环执行的行太多，可能是死循环"},
+        {"o1 sub\nG0 X1\no1 call\no1 endsub\no1 call\nM2\n", 3, "子程序调用太深，可能是无穷递归"},
+        {"M98 P1\nM2\nO1\nM98 P1\nM99\n", 4, "子程序调用太深，可能是无穷递归"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        const Toolpath path = ReadToolpath(c.program);
+        ASSERT_FALSE(path.problems.empty());
+        EXPECT_EQ(path.problems[0].line, c.line);
+        EXPECT_EQ(path.problems[0].message, c.problem);
+        EXPECT_LE(path.moves.size(), 1'000'100u);
+    }
+}
+
 TEST(MeasureToolpath, ArcsCountByTheirTrueExtentAndRatesApplyPerMove) {
     // A clockwise half circle over the top, then a counter-clockwise one under the axis; the
     // second runs at twice the rate.
@@ -486,7 +543,9 @@ TEST(FigureLines, ContractExample) {
     for (const FigureLine& line : FigureLines(figures)) text += line.Joined() + "\n";
     EXPECT_EQ(text,
               "下刀次数：2\n最深 Z：-1 mm\nX 范围：0 至 106 mm\nY 范围：0 至 66 mm\n"
-              "Z 范围：-1 至 15 mm\n进给长度：694 mm\n快移长度：21 mm\n进给时间：3.47 分钟\n");
+              "Z 范围：-1 至 15 mm\n进给长度：694 mm\n快移长度：21 mm\n进给时间：3.47 分钟\n"
+              "快移时间：0.6 秒\n加工时间：3 分 28.8 秒\n机床：默认（快移 5000 mm/min，加速度 500 "
+              "mm/s²）\n");
     EXPECT_EQ(ProblemsLine(0), "问题：无");
     EXPECT_EQ(ProblemsLine(2), "问题：2 个");
 }
@@ -496,7 +555,25 @@ TEST(FigureLines, AProgramWithoutMovesHasNoneOfThem) {
     for (const FigureLine& line : FigureLines(MeasureToolpath({}))) text += line.Joined() + "\n";
     EXPECT_EQ(text,
               "下刀次数：0\n最深 Z：无\nX 范围：无\nY 范围：无\nZ 范围：无\n进给长度：0 mm\n"
-              "快移长度：0 mm\n进给时间：0 分钟\n");
+              "快移长度：0 mm\n进给时间：0 分钟\n快移时间：0.0 秒\n加工时间：0.0 秒\n"
+              "机床：默认（快移 5000 mm/min，加速度 500 mm/s²）\n");
+}
+
+// Hours and minutes only where they are not zero; the seconds always with their tenth, rounded
+// before the split so that no "60.0" shows.
+TEST(FigureLines, DurationsReadAsAClock) {
+    const struct {
+        double seconds;
+        const char* text;
+    } cases[] = {{6573.24, "1 小时 49 分 33.2"},
+                 {15.96, "16.0"},
+                 {3600.04, "1 小时 0.0"},
+                 {59.96, "1 分 0.0"},
+                 {0, "0.0"},
+                 {0.04, "0.0"},
+                 {7199.95, "2 小时 0.0"},
+                 {3660, "1 小时 1 分 0.0"}};
+    for (const auto& c : cases) EXPECT_EQ(DurationText(c.seconds), c.text) << c.seconds;
 }
 
 TEST(FigureLines, LengthsReadAsAnOperatorWritesThem) {

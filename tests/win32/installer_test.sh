@@ -2,8 +2,10 @@
 # The setup program under wine, in a private prefix: a silent install (/S) puts both programs
 # and the uninstaller under Program Files\contour-gcode, the shortcuts 轮廓G代码 on the desktop
 # and in the Start menu lead to the window program with its icon, and the list of installed
-# programs names it; the window starts from the desktop shortcut and ends with Esc; a silent
-# uninstall takes away everything the install added.
+# programs names it; the window program is offered in "打开方式" for every program file's ending
+# (.nc .ngc .tap .cnc .gcode .txt) while no ending's default program changes; the window starts
+# from the desktop shortcut and ends with Esc; a silent uninstall takes away everything the
+# install added, files and registry alike.
 # Usage: installer_test.sh WINE SETUP_EXE ARTIFACT_DIR
 set -euo pipefail
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -24,6 +26,15 @@ key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\contour-gcode'
 # Every file and folder of the prefix's drive, but the temporary ones.
 inventory() { find "$drive" -path "$drive/users/*/Temp" -prune -o -print | sort; }
 inventory > before.txt
+classes='HKLM\Software\Classes'
+"$WINE" reg export "$classes" classes_before.reg /y > /dev/null || fail "no $classes to export"
+# The default program of an ending, as `reg query` prints it (empty when there is none).
+default_of() {
+    "$WINE" reg query "$classes\.$1" /ve 2> /dev/null | tr -d '\r' | grep -a REG_ |
+        grep -v -F '(value not set)' || true
+}
+endings=(nc ngc tap cnc gcode txt)
+for ending in "${endings[@]}"; do default_of "$ending" > "default_$ending.txt"; done
 
 "$WINE" "$setup" /S || fail "the silent install failed"
 for file in contour-gcode.exe contour-gcode-window.exe uninstall.exe; do
@@ -42,6 +53,28 @@ grep -q -x '"DisplayName"="轮廓G代码"' entry.txt || fail "the entry's name: 
 grep -q -x -F '"UninstallString"="\"C:\\Program Files\\contour-gcode\\uninstall.exe\""' entry.txt ||
     fail "the uninstaller is not registered beside the programs: $(cat entry.txt)"
 
+# Offered for each ending through the program's own ProgID and the application's supported
+# types, each opening the file in the window program; no ending's default changed.
+progid=contour-gcode.program
+query() { "$WINE" reg query "$@" 2> /dev/null | tr -d '\r'; }
+command_line="\"$window\" \"%1\""
+for key in "$classes\\$progid\shell\open\command" \
+    "$classes\Applications\contour-gcode-window.exe\shell\open\command"; do
+    query "$key" /ve | grep -q -F "$command_line" || fail "$key: $(query "$key" /ve)"
+done
+for ending in "${endings[@]}"; do
+    query "$classes\.$ending\OpenWithProgids" /v "$progid" > /dev/null ||
+        fail ".$ending does not offer the window program"
+    query "$classes\Applications\contour-gcode-window.exe\SupportedTypes" /v ".$ending" > /dev/null ||
+        fail "the window program does not name .$ending among its types"
+    default_of "$ending" | cmp -s - "default_$ending.txt" ||
+        fail "the install changed the default program of .$ending: $(default_of "$ending")"
+done
+# regedit's export keeps the Chinese name, which the console's code page may not.
+"$WINE" reg export "$classes\Applications\contour-gcode-window.exe" application.reg /y > /dev/null
+iconv -f UTF-16LE -t UTF-8 application.reg | tr -d '\r' | grep -q -x '"FriendlyAppName"="轮廓G代码"' ||
+    fail "the window program is not named 轮廓G代码 in the open-with list"
+
 # The window from the desktop shortcut, as a double click starts it.
 "$WINE" start /wait "$desktop_shortcut" &
 app=$!
@@ -55,5 +88,8 @@ wait "$app" || fail "the window started from the shortcut ended with exit code $
 wineserver -w
 inventory > after.txt
 diff before.txt after.txt > left.txt || fail "the uninstall left changes: $(cat left.txt)"
+"$WINE" reg export "$classes" classes_after.reg /y > /dev/null || fail "no $classes to export"
+diff <(iconv -f UTF-16LE -t UTF-8 classes_before.reg) <(iconv -f UTF-16LE -t UTF-8 classes_after.reg) \
+    > left.txt || fail "the uninstall left registry changes: $(head -40 left.txt)"
 "$WINE" reg query "$key" > /dev/null 2>&1 && fail "the uninstall left the entry in the list"
 echo "windows installer: passed"

@@ -104,6 +104,7 @@ xdotool key F5
 preview=$(await_window '刀路预览')
 await_red_path "$preview"
 shoot "$artifacts/windows_preview.png"
+probe preview > square_panel.txt
 xdotool key F5
 await_closed '刀路预览'
 await_focus "$window"
@@ -187,6 +188,35 @@ xdotool mousemove "$problem_x" "$problem_y" click 1
 await_probe caret '^7$'
 xdotool key End BackSpace BackSpace BackSpace
 await_probe preview '问题：无'
+
+# With the preview open, a program generated anew is drawn anew: 按钮1 clicked in the form, then
+# the corner radius set to 5 and generated again (Space on 按钮1) rounds the path in the preview;
+# 0 makes it the square program again, drawn as it was at first.
+read -r generate_x generate_y < <(probe button '生成G代码') || fail "no button 生成G代码"
+# Sets the corner radius box to $1 from 按钮1 and generates; waits for the preview to follow.
+generate_with_radius() {
+    cp box.txt before_box.txt
+    probe preview > before_panel.txt
+    xdotool key shift+Tab shift+Tab ctrl+a
+    probe type "$1"
+    xdotool key Tab Tab space
+    await_program before_box.txt
+    for _ in $(seq 100); do
+        probe preview > panel.txt && ! cmp -s panel.txt before_panel.txt && return 0
+        sleep 0.1
+    done
+    fail "the preview still shows the program before the corner radius $1"
+}
+xdotool mousemove "$generate_x" "$generate_y" click 1
+await_focus "$window"
+probe program > box.txt
+generate_with_radius 5
+grep -q 'G02' box.txt || fail "corner radius 5 made no arcs"
+await_red_path "$(xdotool search --onlyvisible --name '^刀路预览$' | head -n1)"
+shoot "$artifacts/windows_preview_regenerated.png"
+generate_with_radius 0
+cmp -s panel.txt square_panel.txt || fail "the square program's preview differs: $(cat panel.txt)"
+cmp expected.txt box.txt || fail "corner radius 0 did not give back the first program"
 
 # Esc closes the window; the program, and the command that started it, end with exit code 0.
 xdotool key Escape

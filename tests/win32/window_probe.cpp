@@ -10,6 +10,10 @@
 //   window_probe preview        prints the texts of the toolpath preview's panel
 //   window_probe problem        prints the screen point "X Y" in the middle of the first line
 //                               of the preview's problem list; fails when it is not shown
+//   window_probe button CAPTION prints the screen point "X Y" in the middle of the window's
+//                               button captioned CAPTION
+//   window_probe title          prints the preview's title
+//   window_probe view           prints the top view's place on the screen: "X Y WIDTH HEIGHT"
 // Texts are printed as UTF-8, byte for byte (CR LF kept). Exits 1 when the window is missing.
 #include <windows.h>
 
@@ -142,6 +146,42 @@ int Problem() {
     return 1;
 }
 
+int ButtonPoint(const std::wstring& caption) {
+    const HWND window = ::FindWindowW(kWindowClass, nullptr);
+    if (window == nullptr) return 1;
+    for (const HWND child : Children(window)) {
+        if (!IsClass(child, L"Button") || TextOf(child) != caption) continue;
+        RECT place{};
+        ::GetWindowRect(child, &place);
+        Print(std::to_wstring((place.left + place.right) / 2) + L" " +
+              std::to_wstring((place.top + place.bottom) / 2) + L"\n");
+        return 0;
+    }
+    return 1;
+}
+
+int PreviewTitle() {
+    const HWND preview = ::FindWindowW(L"contour-gcode-preview", nullptr);
+    if (preview == nullptr) return 1;
+    Print(TextOf(preview) + L"\n");
+    return 0;
+}
+
+int TopView() {
+    const HWND preview = Preview();
+    if (preview == nullptr) return 1;
+    for (const HWND child : Children(preview)) {
+        if (!IsClass(child, L"contour-gcode-picture")) continue;
+        RECT place{};
+        ::GetWindowRect(child, &place);
+        Print(std::to_wstring(place.left) + L" " + std::to_wstring(place.top) + L" " +
+              std::to_wstring(place.right - place.left) + L" " +
+              std::to_wstring(place.bottom - place.top) + L"\n");
+        return 0;
+    }
+    return 1;
+}
+
 int Fits() {
     const HWND window = ::FindWindowW(kWindowClass, nullptr);
     if (window == nullptr) return 1;
@@ -178,5 +218,8 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"menu") return Menu();
     if (command == L"preview") return PreviewTexts();
     if (command == L"problem") return Problem();
+    if (command == L"button") return ButtonPoint(argument);
+    if (command == L"title") return PreviewTitle();
+    if (command == L"view") return TopView();
     return 2;
 }

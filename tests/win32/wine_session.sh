@@ -1,6 +1,7 @@
-# Sourced by the Windows tests: a private wine prefix shown on a private X server, set up as the
-# tests need it, and the waits a test drives the programs with (each gives up after a minute or
-# half a minute: a busy machine starts wine slowly). Expects WINE (the wine command)
+# Sourced by the Windows tests: a private wine prefix shown on a private X server (a screen of
+# WINE_SCREEN pixels, 1280x800 unless set), set up as the tests need it, and the waits a test
+# drives the programs with (each gives up after a minute or half a minute: a busy machine starts
+# wine slowly). Expects WINE (the wine command)
 # and `fail`; leaves WINEPREFIX, DISPLAY and HOME (whose Desktop is the prefix's desktop) set,
 # and stops everything it started when the test exits.
 work=$(mktemp -d)
@@ -14,7 +15,7 @@ trap cleanup EXIT
 
 # A display number of Xvfb's own choosing, so that parallel runs never collide.
 exec 3<> "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset > "$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${WINE_SCREEN:-1280x800}x24" -nolisten tcp -noreset > "$work/xvfb.log" 2>&1 &
 xvfb=$!
 for _ in $(seq 400); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"

@@ -1,0 +1,102 @@
+#!/usr/bin/python3
+# The display of the headless machine: switches it on, homes it, then runs each program of the
+# list in $CONTOUR_PLANNER_PROGRAMS from the origin and writes to $CONTOUR_PLANNER_TIMES one
+# line per program: the seconds the planner was moving by the servo clock, or "error ..." when
+# the controller refused it or it did not end in time. It stops when the process that asked
+# ($CONTOUR_PLANNER_ASKER) is gone, so that a test killed for its time leaves no machine running.
+import os
+import sys
+import time
+
+import hal
+import linuxcnc
+
+clock = hal.component("contour_planner_clock")
+clock.ready()
+status = linuxcnc.stat()
+command = linuxcnc.command()
+errors = linuxcnc.error_channel()
+
+
+asker = int(os.environ["CONTOUR_PLANNER_ASKER"])
+
+
+def wait_for(condition, seconds):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        try:
+            os.kill(asker, 0)
+        except ProcessLookupError:
+            command.abort()
+            sys.exit(1)
+        status.poll()
+        if condition():
+            return True
+        time.sleep(0.005)
+    return False
+
+
+def at_rest():
+    return (status.interp_state == linuxcnc.INTERP_IDLE and status.inpos and
+            status.queue == 0 and status.current_vel == 0)
+
+
+def run(path, limit):
+    command.mode(linuxcnc.MODE_MDI)
+    command.wait_complete()
+    command.mdi("G0 G53 X0 Y0 Z0")
+    command.wait_complete()
+    # The interpreter is idle as soon as the move is queued: wait for the machine to be at
+    # rest, or the program's run is turned down and the return counted in its place.
+    if not wait_for(at_rest, 60):
+        return "error: no return to the origin"
+    command.mode(linuxcnc.MODE_AUTO)
+    command.wait_complete()
+    command.program_open(path)
+    command.wait_complete()
+    while errors.poll():
+        pass
+    before = hal.get_value("busy_time.out")
+    # The task may turn a run down while it settles into automatic mode: ask again until the
+    # program runs and the machine moves (every program here moves).
+    for attempt in range(5):
+        command.auto(linuxcnc.AUTO_RUN, 0)
+        if wait_for(lambda: status.interp_state != linuxcnc.INTERP_IDLE and
+                    hal.get_value("busy_time.out") > before, 2):
+            break
+        message = errors.poll()
+        if message:
+            return "error: " + " ".join(message[1].split())
+    else:
+        return "error: the program did not start"
+    # The machine may rest a moment within a program too (the task has not queued the next
+    # move yet): it has ended when it stays at rest with the clock still.
+    end = time.monotonic() + limit
+    ended = False
+    while not ended and wait_for(at_rest, end - time.monotonic()):
+        still = hal.get_value("busy_time.out")
+        time.sleep(0.3)
+        status.poll()
+        ended = at_rest() and hal.get_value("busy_time.out") == still
+    message = errors.poll()
+    if message:
+        return "error: " + " ".join(message[1].split())
+    if not ended:
+        command.abort()
+        return "error: did not end within %g s" % limit
+    return repr(hal.get_value("busy_time.out") - before)
+
+
+command.state(linuxcnc.STATE_ESTOP_RESET)
+command.state(linuxcnc.STATE_ON)
+wait_for(lambda: status.task_state == linuxcnc.STATE_ON, 30)
+command.home(-1)
+homed = wait_for(lambda: all(status.homed[:3]), 30)
+limit = float(os.environ.get("CONTOUR_PLANNER_LIMIT", "600"))
+with open(os.environ["CONTOUR_PLANNER_PROGRAMS"]) as listing:
+    programs = [line.rstrip("\n") for line in listing if line.strip()]
+with open(os.environ["CONTOUR_PLANNER_TIMES"], "w") as times:
+    for program in programs:
+        times.write((run(program, limit) if homed else "error: not homed") + "\n")
+        times.flush()
+command.state(linuxcnc.STATE_OFF)
