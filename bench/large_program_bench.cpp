@@ -16,6 +16,8 @@
 #include "scene/move_index.h"
 #include "scene/panel_texts.h"
 #include "scene/toolpath_scene.h"
+#include "scene/top_view.h"
+#include "scene/view_transform.h"
 
 namespace {
 
@@ -80,11 +82,12 @@ void ReadSceneIndex(benchmark::State& state) {
         moves = path.moves.size();
         sceneBytes = 0;
         for (const scene::CutLayer& cut : built.cuts) {
-            sceneBytes +=
-                static_cast<double>(cut.path.segments.capacity() * sizeof(scene::Segment));
+            sceneBytes += static_cast<double>(sizeof cut + cut.path.segments.capacity() *
+                                                               sizeof(scene::Segment));
         }
         for (const scene::Path& rapid : built.rapids) {
-            sceneBytes += static_cast<double>(rapid.segments.capacity() * sizeof(scene::Segment));
+            sceneBytes += static_cast<double>(sizeof rapid +
+                                              rapid.segments.capacity() * sizeof(scene::Segment));
         }
         indexBytes = static_cast<double>(index.Bytes());
         benchmark::DoNotOptimize(built);
@@ -113,6 +116,25 @@ void Answers(benchmark::State& state) {
     state.counters["moves"] = static_cast<double>(path.moves.size());
 }
 
+// The top view's picture of a frame, fitted to a 1280 × 800 view: what either painter is handed.
+// The counter says how many segments it draws.
+void TopViewFrame(benchmark::State& state) {
+    const std::string& program = Program(state.range(0));
+    const gcode::Toolpath path = gcode::ReadToolpath(program);
+    const scene::ToolpathScene built = scene::BuildToolpathScene(path.moves, 6.0);
+    const scene::Size viewport{1280, 800};
+    const scene::ViewTransform view = scene::FitTransform(*built.bounds, viewport);
+    std::size_t segments = 0;
+    for (auto _ : state) {
+        const scene::Picture picture = scene::TopViewPicture(built, viewport, view, std::nullopt);
+        segments = 0;
+        for (const scene::Shape& shape : picture.shapes) segments += shape.path.segments.size();
+        benchmark::DoNotOptimize(picture);
+    }
+    state.counters["segments_drawn"] = static_cast<double>(segments);
+    state.counters["moves"] = static_cast<double>(path.moves.size());
+}
+
 BENCHMARK(CopyBytes)
     ->Name("LargeProgram10MB/baseline_CopyBytes")
     ->Arg(10)
@@ -130,6 +152,10 @@ BENCHMARK(Answers)
     ->Name("LargeProgram10MB/OneAnswerOfEachKind")
     ->Arg(10)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(TopViewFrame)
+    ->Name("LargeProgram10MB/TopViewFrame")
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(CopyBytes)
     ->Name("LargeProgram100MB/baseline_CopyBytes")
     ->Arg(100)

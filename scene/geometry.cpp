@@ -130,6 +130,37 @@ Path CulledTo(const Path& path, const Bounds& view, double reach, bool keepClose
     return culled;
 }
 
+Path Thinned(const Path& path, double tolerance) {
+    Path thinned;
+    bool inStretch = false;  // whether straight lines are being gathered
+    Vec kept;                // where the line being gathered begins
+    Vec last;                // where the lines gathered so far end
+    bool gathered = false;   // whether any line since `kept` is still to be drawn
+    const auto flush = [&] {
+        if (gathered) AddLine(thinned, kept, last);
+        inStretch = false;
+        gathered = false;
+    };
+    for (const Segment& segment : path.segments) {
+        if (segment.arc || (inStretch && segment.from != last)) flush();
+        if (segment.arc) {
+            AddSegment(thinned, segment);
+            continue;
+        }
+        if (!inStretch) kept = segment.from;
+        inStretch = true;
+        last = segment.to;
+        gathered = true;
+        if (Length(last - kept) > tolerance) {
+            AddLine(thinned, kept, last);
+            kept = last;
+            gathered = false;
+        }
+    }
+    flush();
+    return thinned;
+}
+
 Path Mapped(const Path& path, Vec origin, double scale, double ySign) {
     const auto map = [&](Vec p) { return origin + Vec{p.x * scale, p.y * scale * ySign}; };
     Path mapped;

@@ -85,6 +85,15 @@ Path Circle(Vec centre, double radius);
 // zoomed-in view thus never hands a painter an arc of thousands of pixels to flatten.
 Path CulledTo(const Path& path, const Bounds& view, double reach, bool keepClosed);
 
+// The path with each stretch of consecutive straight lines thinned to the points more than
+// `tolerance` apart: a line ends at the first point that far from where it began, and the
+// stretch still ends exactly where it did; arcs stay as they are. In pixels, a picture then draws
+// no more lines than its paths are pixels long however many moves they were made of, and
+// strays from them by no more than `tolerance`.
+//   Thinned(1000 lines of 0.01 along X from (0, 0), each starting where the previous ends), 1)
+//     -> 9 lines of just over 1, then one line to (10, 0)
+Path Thinned(const Path& path, double tolerance);
+
 // The same path with every point mapped by p -> origin + (p.x * scale, p.y * scale * ySign),
 // ySign ±1: how the view turns millimetres into pixels.
 Path Mapped(const Path& path, Vec origin, double scale, double ySign);

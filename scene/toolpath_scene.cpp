@@ -1,9 +1,9 @@
 #include "scene/toolpath_scene.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
-#include <string>
 #include <unordered_map>
 
 #include "gcode/geometry/arc_geometry.h"
@@ -107,42 +107,65 @@ bool MovesInXY(const Run& run) {
                        [](const gcode::Move& move) { return MovesInXY(move); });
 }
 
-// The run's outline in XY, as bytes: equal keys draw the same path.
-std::string OutlineKey(const Run& run) {
-    std::string key(run.rapid ? "R" : "C");
-    const auto put = [&key](double value) {
-        key.append(reinterpret_cast<const char*>(&value), sizeof value);
-    };
-    for (const gcode::Move& move : run.moves) {
-        put(static_cast<double>(move.kind));
-        put(move.start.x);
-        put(move.start.y);
-        put(move.end.x);
-        put(move.end.y);
-        if (gcode::IsArc(move)) {
-            put(move.centre.x);
-            put(move.centre.y);
-            put(move.sweep);
-            put(move.endRadius);
-            // Seen from above, an arc in another plane depends on its heights as well.
-            if (move.plane != gcode::Plane::XY) {
-                put(static_cast<double>(move.plane));
-                put(move.start.z);
-                put(move.end.z);
-                put(move.centre.z);
-            }
+// What of a move decides its path seen from above, the unused places zero: moves with equal
+// values draw the same path.
+std::array<double, 12> OutlineValues(const gcode::Move& move) {
+    std::array<double, 12> values{static_cast<double>(move.kind), move.start.x, move.start.y,
+                                  move.end.x, move.end.y};
+    if (gcode::IsArc(move)) {
+        values[5] = move.centre.x;
+        values[6] = move.centre.y;
+        values[7] = move.sweep;
+        values[8] = move.endRadius;
+        // Seen from above, an arc in another plane depends on its heights as well.
+        if (move.plane != gcode::Plane::XY) {
+            values[9] = move.start.z;
+            values[10] = move.end.z;
+            values[11] = move.centre.z;
         }
     }
-    return key;
+    return values;
 }
 
-Path OutlinePath(const Run& run) {
-    Path path;
-    path.segments.reserve(run.moves.size());
+// A run's outline in XY as a key: equal keys draw the same path. It points into the moves, so
+// that a program of many runs costs no copies.
+struct Outline {
+    const Run* run;
+    friend bool operator==(const Outline& a, const Outline& b) {
+        return a.run->rapid == b.run->rapid && a.run->moves.size() == b.run->moves.size() &&
+               std::equal(a.run->moves.begin(), a.run->moves.end(), b.run->moves.begin(),
+                          [](const gcode::Move& x, const gcode::Move& y) {
+                              return OutlineValues(x) == OutlineValues(y);
+                          });
+    }
+};
+
+struct OutlineHash {
+    std::size_t operator()(const Outline& outline) const {
+        std::size_t hash = outline.run->rapid ? 1 : 2;
+        for (const gcode::Move& move : outline.run->moves) {
+            for (const double value : OutlineValues(move)) {
+                hash = hash * 1099511628211u ^ std::hash<double>{}(value);
+            }
+        }
+        return hash;
+    }
+};
+
+// A feed or arc that changes Z on its way in XY, as a 3D surfacing program is made of: a run of
+// its own that hardly ever repeats.
+bool IsSloped(const Run& run) {
+    return !run.rapid && run.moves.front().start.z != run.moves.back().end.z;
+}
+
+// Sloped moves share a layer with those within this depth of them: a hundredth of a millimetre,
+// finer than the depth colours tell apart.
+constexpr double kDepthStep = 0.01;
+
+void AddOutline(Path& path, const Run& run) {
     for (const gcode::Move& move : run.moves) {
         if (MovesInXY(move)) AddMove(path, move);
     }
-    return path;
 }
 
 std::optional<TravelArrow> ArrowOnFirstCut(std::span<const gcode::Move> moves) {
@@ -212,22 +235,36 @@ ToolpathScene BuildToolpathScene(std::span<const gcode::Move> moves,
         double depth = 0;
     };
     std::vector<Layer> layers;
-    std::unordered_map<std::string, std::size_t> layerOfOutline;
-    for (const Run& run : SplitIntoRuns(moves)) {
+    // Runs with one outline share a layer, drawn once in the colour of the deepest; sloped moves
+    // are gathered by depth instead, so that a program of a million of them makes a few
+    // thousand layers rather than a million.
+    std::unordered_map<Outline, std::size_t, OutlineHash> layerOfOutline;
+    std::unordered_map<long long, std::size_t> layerOfDepth;
+    const auto place = [&layers](auto& layerOf, const auto& key) {
+        const auto [it, added] = layerOf.try_emplace(key, layers.size());
+        return std::pair{it->second, added};
+    };
+    const std::vector<Run> runs = SplitIntoRuns(moves);
+    for (const Run& run : runs) {
         if (!MovesInXY(run)) continue;
         if (!run.rapid) {
             if (!scene.depths) scene.depths = DepthRange{run.depth, run.depth};
             scene.depths->shallowest = std::max(scene.depths->shallowest, run.depth);
             scene.depths->deepest = std::min(scene.depths->deepest, run.depth);
         }
-        const auto [it, added] = layerOfOutline.try_emplace(OutlineKey(run), layers.size());
+        const auto [layer, added] = IsSloped(run)
+                                        ? place(layerOfDepth, std::llround(run.depth / kDepthStep))
+                                        : place(layerOfOutline, Outline{&run});
         if (added) {
-            layers.push_back({OutlinePath(run), run.rapid, run.depth});
+            layers.push_back({{}, run.rapid, run.depth});
+            layers.back().path.segments.reserve(run.moves.size());
         } else {
-            layers[it->second].depth = std::min(layers[it->second].depth, run.depth);
+            layers[layer].depth = std::min(layers[layer].depth, run.depth);
         }
+        if (added || IsSloped(run)) AddOutline(layers[layer].path, run);
     }
     for (Layer& layer : layers) {
+        layer.path.segments.shrink_to_fit();  // a layer of sloped moves grew by doubling
         if (layer.rapid) {
             scene.rapids.push_back(std::move(layer.path));
         } else {

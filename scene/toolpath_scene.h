@@ -4,11 +4,13 @@
 // Takes the moves ReadToolpath gives and, when known, the tool's diameter. Cuts are grouped
 // into runs (consecutive feeds and arcs at one Z, or a single move that changes Z), and runs
 // with the same XY outline share one path, coloured by the deepest of them; so the 10,000
-// identical passes of a deep program cost one path. With a tool diameter it gives the part the
-// deepest closed cut leaves (PartOutline), and the band the tool sweeps is every cut path
-// widened to the diameter. It gives the side view as a profile of Z against the distance
-// travelled in XY, where a plunge is a vertical drop, and the moves' figures. Never fails; no
-// moves give an empty scene.
+// identical passes of a deep program cost one path. A move that changes Z on its way in XY, of
+// which 3D surfacing programs hold millions, shares a path with those within 0.01 mm of its
+// depth instead, so the layers stay few and building stays linear in the moves. With a tool
+// diameter it gives the part the deepest closed cut leaves (PartOutline), and the band the tool
+// sweeps is every cut path widened to the diameter. It gives the side view as a profile of Z
+// against the distance travelled in XY, where a plunge is a vertical drop, and the moves' figures.
+// Never fails; no moves give an empty scene.
 //
 // For the 100 × 60 rectangle milled with a 6 mm tool in two passes of 0.5 mm, square corners:
 //   one cut path (0,0) (0,66) (106,66) (106,0) (0,0) at depth -1, hiding the identical pass at

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "gcode/figures/figure_lines.h"
 
@@ -145,11 +146,14 @@ Picture TopViewPicture(const ToolpathScene& scene, Size viewport, const ViewTran
     const double radius = scene.toolDiameter.value_or(0) / 2;
     const Bounds visible = Grown(Bounds{corner, far}, radius);
     const Bounds pixels{{0, 0}, {viewport.width, viewport.height}};
+    // A line shorter than this many pixels shows nothing its neighbours do not.
+    constexpr double kThinning = 0.5;
     const auto add = [&](const Path& path, std::optional<Colour> fill, Pen pen) {
         if (!Overlaps(path.bounds, visible)) return;
-        picture.shapes.push_back({CulledTo(Mapped(path, view.origin, view.scale, -1), pixels,
-                                           pen.width / 2 + 1, fill.has_value()),
-                                  fill, pen});
+        Path shown = CulledTo(Mapped(path, view.origin, view.scale, -1), pixels, pen.width / 2 + 1,
+                              fill.has_value());
+        if (!fill) shown = Thinned(shown, kThinning);
+        picture.shapes.push_back({std::move(shown), fill, pen});
     };
 
     if (scene.part) add(*scene.part, palette::kPartFill, Pen{palette::kPartEdge, 1});

@@ -48,6 +48,41 @@ TEST(Geometry, ContractExample) {
     EXPECT_EQ(RoundedOutline().bounds, (scene::Bounds{{0, 0}, {106, 66}}));
 }
 
+TEST(Geometry, ThinnedContractExample) {
+    scene::Path fine;
+    for (int i = 0; i < 1000; ++i) scene::AddLine(fine, {i * 0.01, 0}, {(i + 1) * 0.01, 0});
+    const scene::Path thinned = scene::Thinned(fine, 1);
+    ASSERT_EQ(thinned.segments.size(), 10u);
+    for (std::size_t i = 0; i + 1 < thinned.segments.size(); ++i) {
+        EXPECT_GT(scene::Length(thinned.segments[i].to - thinned.segments[i].from), 1);
+        if (i > 0) {
+            EXPECT_EQ(thinned.segments[i].from, thinned.segments[i - 1].to);
+        }
+    }
+    EXPECT_EQ(thinned.segments.front().from, Vec(0, 0));
+    EXPECT_EQ(thinned.segments.back().to, fine.segments.back().to);
+}
+
+// What thinning keeps: a stretch's ends, arcs, a separate stretch, a dot of no length; a wiggle
+// within the tolerance becomes one line.
+TEST(Geometry, ThinnedKeepsEndsArcsAndStretches) {
+    scene::Path path;
+    scene::AddLine(path, {0, 0}, {0.2, 0.3});
+    scene::AddLine(path, {0.2, 0.3}, {0.4, -0.3});
+    scene::AddLine(path, {0.4, -0.3}, {0.6, 0});                      // a wiggle: one line
+    scene::AddArc(path, scene::Arc{{0.6, 5}, 5, -kPi / 2, kPi / 2});  // ends at (5.6, 5)
+    scene::AddLine(path, {5.6, 5}, {5.6, 5.1});                       // after the arc
+    scene::AddLine(path, {20, 20}, {20, 20});                         // a dot, apart
+    const scene::Path thinned = scene::Thinned(path, 1);
+    ASSERT_EQ(thinned.segments.size(), 4u);
+    EXPECT_EQ(thinned.segments[0].from, Vec(0, 0));
+    EXPECT_EQ(thinned.segments[0].to, Vec(0.6, 0));
+    EXPECT_TRUE(thinned.segments[1].arc.has_value());
+    EXPECT_EQ(thinned.segments[2].to, Vec(5.6, 5.1));
+    EXPECT_EQ(thinned.segments[3].from, Vec(20, 20));
+    EXPECT_EQ(thinned.segments[3].to, Vec(20, 20));
+}
+
 TEST(Picture, ContractExample) {
     const scene::Picture picture{
         scene::palette::kBackground,

@@ -66,6 +66,32 @@ TEST(ToolpathScene, TheDeepestProgramIsOnePath) {
     EXPECT_EQ(built.part->bounds, (scene::Bounds{{3, 3}, {103, 63}}));
 }
 
+// A surfacing program's moves each change Z: they are gathered by depth, every move drawn once
+// and exactly, rather than a layer per move; an identical flat pass still costs nothing.
+TEST(ToolpathScene, SlopedMovesShareALayerByDepth) {
+    const scene::ToolpathScene built = SceneOf(
+        "G1 X1 Z-1 F100\nG1 X2 Z-1.004\nG1 X3 Z-2\nG1 X4 Z-1\nG1 X5\nG1 X4 Y1 Z-0.999\n"
+        "G1 X4 Y0 Z-1\nG1 X5\nM30",
+        0);
+    struct Layer {
+        double depth;
+        std::vector<Vec> ends;
+    };
+    const Layer expected[] = {{-1, {{5, 0}}},  // the flat X4 -> X5, twice
+                              {-1.004, {{1, 0}, {2, 0}, {4, 1}, {4, 0}}},  // about 1 mm deep
+                              {-2, {{3, 0}, {4, 0}}}};
+    ASSERT_EQ(built.cuts.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(built.cuts[i].depth, expected[i].depth);
+        ASSERT_EQ(built.cuts[i].path.segments.size(), expected[i].ends.size());
+        for (std::size_t j = 0; j < expected[i].ends.size(); ++j) {
+            EXPECT_EQ(built.cuts[i].path.segments[j].to, expected[i].ends[j]);
+        }
+    }
+    EXPECT_EQ(built.depths->deepest, -2);
+}
+
 TEST(ToolpathScene, NothingToDraw) {
     const scene::ToolpathScene empty = scene::BuildToolpathScene({}, 6.0);
     EXPECT_FALSE(empty.bounds.has_value());
