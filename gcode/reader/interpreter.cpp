@@ -60,6 +60,9 @@ Point Add(const Point& a, const Point& b) {
 Point Subtract(const Point& a, const Point& b) {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
+Point Scale(const Point& a, double factor) {
+    return {a.x * factor, a.y * factor, a.z * factor};
+}
 
 bool IsCycle(Code code) {
     return code >= Code::ChipBreakDrill && code <= Code::BoreDwell;
@@ -175,7 +178,7 @@ std::optional<LineProblem> Interpreter::Execute(const Block& block, std::size_t 
         setup_.toolChanged || block.In(G::Other) != nullptr || block.In(G::ToolLength) != nullptr ||
         block.In(G::CoordinateSystem) != nullptr || block.In(G::ToolChange) != nullptr ||
         block.In(G::SavedState) != nullptr || block.Has('T') || setup_.cutter.On() ||
-        block.In(G::CutterRadius) != nullptr;
+        block.In(G::Units) != nullptr || block.In(G::CutterRadius) != nullptr;
     std::optional<LineProblem> problem;
     if (setupChanges) {
         Setup setup = setup_;
@@ -411,10 +414,12 @@ void Interpreter::SetModes(const Block& block, std::size_t line, Modal& modal, S
     if (block.Has('T')) setup.selectedTool = static_cast<int>(block.Value('T'));
     if (const CodeEntry* change = block.In(G::ToolChange)) {
         setup.toolChanged = true;
-        // M61 only names the tool in the spindle: a G43 without H still takes the length of the
-        // tool the last M6 loaded, as the controller does.
+        // M61 names the tool in the spindle for its own line only: from the next line on, a G43
+        // without H takes the length of the tool the last M6 loaded again, as the controller
+        // does. T0 M6 leaves that tool's length in place, as it does too.
         if (change->code == Code::ChangeTool) {
             setup.toolLoaded = setup.selectedTool;
+            if (setup.selectedTool != 0) setup.lengthTool = setup.selectedTool;
             modal.spindle = Code::SpindleStop;
         }
     }
@@ -449,7 +454,11 @@ void Interpreter::SetModes(const Block& block, std::size_t line, Modal& modal, S
                                                      : Plane::XY;
     }
     if (const CodeEntry* units = block.In(G::Units)) {
+        const double was = modal.millimetresPerUnit;
         modal.millimetresPerUnit = units->code == Code::Inches ? kMillimetresPerInch : 1.0;
+        // The controller keeps a tool length offset as the number it was in the units it was
+        // given in: across G20 or G21 that number means another length, and G49 takes it off.
+        setup.toolOffset = Scale(setup.toolOffset, modal.millimetresPerUnit / was);
     }
 }
 
@@ -460,7 +469,7 @@ std::optional<LineProblem> Interpreter::SetOffsets(const Block& block, const Lin
                                                    std::vector<Move>& moves) const {
     using K = ProblemKind;
     if (!block.HasAnyGroup(GroupMask({G::ToolLength, G::CoordinateSystem, G::Distance,
-                                      G::ArcDistance, G::CycleReturn, G::Other}))) {
+                                      G::ArcDistance, G::CycleReturn, G::PathControl, G::Other}))) {
         return std::nullopt;
     }
     const double unit = modal.millimetresPerUnit;
@@ -469,8 +478,11 @@ std::optional<LineProblem> Interpreter::SetOffsets(const Block& block, const Lin
     if (const CodeEntry* length = block.In(G::ToolLength)) {
         Point offset;
         if (length->code == Code::ToolLengthFromTable) {
-            double h = setup.toolLoaded;
-            if (block.Has('H')) {
+            // Without H, or with H0, the tool in the spindle: the one M61 names on this line, or
+            // else the one the last M6 loaded.
+            double h =
+                block.Holds(Code::SetTool, G::ToolChange) ? block.Value('Q') : setup.lengthTool;
+            if (block.Has('H') && block.Value('H') != 0) {
                 h = block.Value('H');
                 if (h < 0 || !IsWhole(h)) return Refused(K::BadNumber, "H 要是刀号：0 或正整数");
             }

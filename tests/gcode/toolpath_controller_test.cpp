@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "gcode/contour/contour_generator.h"
+#include "gcode/figures/toolpath_figures.h"
 #include "gcode/reader/toolpath.h"
 #include "testing/controller_interpreter.h"
 #include "testing/reference_programs.h"
@@ -493,6 +494,46 @@ TEST(ToolpathAgainstController, CutterRadiusCompensationOnRandomPaths) {
         SCOPED_TRACE(program.str());
         ExpectSameAsController(program.str());
         if (HasFailure()) return;
+    }
+}
+
+// Small programs on which the reader once read moves other than the controller's: tool lengths
+// taken on a tool change, from M61, H0, after T0 or across a change of units. Moves as the
+// controller's, and the figures as the moves show them.
+TEST(ToolpathAgainstController, ToolLengthsOnceReadOtherwise) {
+    struct Case {
+        const char* program;
+        double rapidLength;  // mm, as the controller's moves add up
+        double deepestZ;
+        std::size_t plunges;
+        std::size_t rotaryMoves;
+    };
+    const Case cases[] = {
+        // After a tool change the controller takes its place again from its last move, which
+        // undoes a G43 on the line of the change but not one on a line after it.
+        {"T1 M6 G43\nG0 Z10\nM2\n", 10, 0, 0, 0},
+        {"T1 M6\nG43\nG0 Z10\nM2\n", 22.9794, 0, 0, 0},
+        {"T1 M6 G43\nG0 X1\nM2\n", 1, 0, 0, 0},
+        {"T1 M6\nG43\nG0 X1\nM2\n", 1, 0, 0, 0},
+        // M61 names the tool G43 takes the length of; H0 and T0 keep the loaded tool's.
+        {"G0 Z0\nM61 Q3 G43\nG53 G0 Z0\nM2\n", 32.3342, 0, 0, 0},
+        {"T1 M6\nG0 Z0\nM61 Q3\nG43\nG0 X1\nM2\n", 1, 0, 0, 0},
+        {"T2 M6\nG0 Z0\nT0 M6\nG43 H0\nG0 X1\nM2\n", 1, 0, 0, 0},
+        {"T1 M6\nG0 Z0\nG43 H0\nG0 X1\nM2\n", 1, 0, 0, 0},
+        {"T1 M6\nG0 Z0\nT0 M6\nG43\nG0 X1\nM2\n", 1, 0, 0, 0},
+        // The length stays the number it was across G20, and G49 takes that number off.
+        {"G21 G43 H2\nG20\nG49\nG0 X1\nM2\n", 25.4, 0, 0, 0},
+        {"G20 G43 H1\nG21\nG0 X1\nG49\nG0 X2\nM2\n", 2, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        EXPECT_TRUE(ExpectSameAsController(c.program));
+        const Toolpath path = ReadToolpath(c.program);
+        const ToolpathFigures figures = MeasureToolpath(path.moves);
+        EXPECT_NEAR(figures.rapidLength, c.rapidLength, 1e-3);
+        EXPECT_NEAR(figures.deepestZ.value_or(0), c.deepestZ, 1e-9);
+        EXPECT_EQ(figures.plunges, c.plunges);
+        EXPECT_EQ(figures.rotaryMoves, c.rotaryMoves);
     }
 }
 
