@@ -544,9 +544,12 @@ std::optional<LineProblem> Interpreter::SetOffsets(const Block& block, const Lin
                 if (l == 2) {
                     offset = {given('X', offset.x), given('Y', offset.y), given('Z', offset.z)};
                 } else {
-                    // The offset that makes the current place read as the given coordinates.
+                    // The offset that makes the current place read as the given coordinates
+                    // in that system, with the G92 and tool offsets in force, whether or not
+                    // it is the one in use.
                     const Point machine = Add(modal.at, was);
-                    const Point others = Subtract(was, offset);
+                    const Point others =
+                        Subtract(was, setup.coordinateSystems[setup.coordinateSystem]);
                     if (block.Has('X')) offset.x = machine.x - others.x - given('X', 0);
                     if (block.Has('Y')) offset.y = machine.y - others.y - given('Y', 0);
                     if (block.Has('Z')) offset.z = machine.z - others.z - given('Z', 0);

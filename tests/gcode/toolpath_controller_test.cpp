@@ -498,9 +498,9 @@ TEST(ToolpathAgainstController, CutterRadiusCompensationOnRandomPaths) {
 }
 
 // Small programs on which the reader once read moves other than the controller's: tool lengths
-// taken on a tool change, from M61, H0, after T0 or across a change of units. Moves as the
-// controller's, and the figures as the moves show them.
-TEST(ToolpathAgainstController, ToolLengthsOnceReadOtherwise) {
+// taken on a tool change, from M61, H0, after T0 or across a change of units; G10 L20 on a
+// system not in use. Moves as the controller's, and the figures as the moves show them.
+TEST(ToolpathAgainstController, ToolLengthsAndOffsetsOnceReadOtherwise) {
     struct Case {
         const char* program;
         double rapidLength;  // mm, as the controller's moves add up
@@ -524,6 +524,12 @@ TEST(ToolpathAgainstController, ToolLengthsOnceReadOtherwise) {
         // The length stays the number it was across G20, and G49 takes that number off.
         {"G21 G43 H2\nG20\nG49\nG0 X1\nM2\n", 25.4, 0, 0, 0},
         {"G20 G43 H1\nG21\nG0 X1\nG49\nG0 X2\nM2\n", 2, 0, 0, 0},
+        // G10 L20 sets a system, in use or not, from where the tool is, G92 and tool offsets
+        // kept.
+        {"G10 L20 P2 X5\nG10 L20 P2 X5\nG55\nG0 Y1\nM2\n", 1, 0, 0, 0},
+        {"G10 L2 P2 X3\nG10 L20 P2 X5\nG10 L20 P2 X5\nG55\nG0 Y1\nM2\n", 1, 0, 0, 0},
+        {"G0 X2 Z1\nG92 X1 Z1\nG43 H1\nG10 L20 P2 X5 Z5\nG55\nG0 Y1\nM2\n", 3.2361, 0, 0, 0},
+        {"G0 X2 Z1\nG92 X1 Z1\nG43 H1\nG10 L20 P1 X5 Z5\nG0 Y1\nM2\n", 3.2361, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
