@@ -935,10 +935,11 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
         old = r;
     }
     const double clear = modal.returnToR ? r : old;
-    // The first hole is reached at the tool's height, or R if that is higher, under G99, at
-    // that start height under G98; the others at the clearance. A line that goes on with the
-    // cycle rises at the hole only when its R is above where the cycle began.
-    double height = modal.returnToR ? std::max(Across(at, plane), r) : old;
+    // The first hole is reached at the tool's height where that is above R (after a cycle
+    // under G99 it may be below where the cycles began), or else at the clearance, as the
+    // others are. A line that goes on with the cycle rises at the hole only when its R is above
+    // where the cycle began.
+    double height = Across(at, plane) > r ? Across(at, plane) : clear;
     for (int repeat = static_cast<int>(repeats); repeat > 0; --repeat) {
         if (polar && modal.incremental) {
             if (const char* problem = polarStep()) return Refused(K::MissingEndPoint, problem);

@@ -499,8 +499,9 @@ TEST(ToolpathAgainstController, CutterRadiusCompensationOnRandomPaths) {
 
 // Small programs on which the reader once read moves other than the controller's: tool lengths
 // taken on a tool change, from M61, H0, after T0 or across a change of units; G10 L20 on a
-// system not in use. Moves as the controller's, and the figures as the moves show them.
-TEST(ToolpathAgainstController, ToolLengthsAndOffsetsOnceReadOtherwise) {
+// system not in use; a cycle under G98 after one under G99. Moves as the controller's, and the
+// figures as the moves show them.
+TEST(ToolpathAgainstController, ToolLengthsOffsetsAndCyclesOnceReadOtherwise) {
     struct Case {
         const char* program;
         double rapidLength;  // mm, as the controller's moves add up
@@ -524,6 +525,11 @@ TEST(ToolpathAgainstController, ToolLengthsAndOffsetsOnceReadOtherwise) {
         // The length stays the number it was across G20, and G49 takes that number off.
         {"G21 G43 H2\nG20\nG49\nG0 X1\nM2\n", 25.4, 0, 0, 0},
         {"G20 G43 H1\nG21\nG0 X1\nG49\nG0 X2\nM2\n", 2, 0, 0, 0},
+        // G73 under G98 after a G81 under G99: to the next hole at the R plane the tool is at,
+        // back to the height the cycles began at.
+        {"G0 Z20\nG81 X10 Y10 Z-6 R10 F100\nG98 G73 X0 Y0 Z5 R6 Q1\nM2\n", 93.2843, -6, 2, 0},
+        {"G0 Z20\nG99 G81 X10 Y10 Z-6 R10 F100\nG98 X0 Y0 R12\nX5\nM2\n", 150.4626, -6, 3, 0},
+        {"G0 Z20\nG81 X10 Y10 Z-6 R10 F100\nG98 G73 X0 Y0 Z-6 R10 Q4\nM2\n", 114.2246, -6, 5, 0},
         // G10 L20 sets a system, in use or not, from where the tool is, G92 and tool offsets
         // kept.
         {"G10 L20 P2 X5\nG10 L20 P2 X5\nG55\nG0 Y1\nM2\n", 1, 0, 0, 0},
