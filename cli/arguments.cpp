@@ -96,6 +96,8 @@ Request ParseArguments(std::span<const std::string> arguments) {
     for (CLI::Option* option : generateOptions) inspect->excludes(option);
     std::string machinePath;
     const CLI::Option* machine = app.add_option("--machine", machinePath);
+    std::vector<std::string> subroutineFolders;
+    app.add_option("--subroutine-path", subroutineFolders)->needs(inspect)->take_all();
     const CLI::Option* help = app.add_flag("--help");
     const CLI::Option* version = app.add_flag("--version");
 
@@ -121,7 +123,7 @@ Request ParseArguments(std::span<const std::string> arguments) {
         return UsageError{"--machine 只能与 --inspect 同用"};
     }
     if (inspect->count() > 0) {
-        InspectRequest request{inspectPath, std::nullopt};
+        InspectRequest request{inspectPath, std::nullopt, subroutineFolders};
         if (machine->count() > 0) request.machinePath = machinePath;
         return request;
     }
@@ -146,6 +148,7 @@ std::string HelpText() {
                "  contour-gcode --length 长 --width 宽 --depth 高 [--step 下刀] [--tool 刀直径]\n"
                "                [--radius 弧半径] [-o 文件]\n"
                "  contour-gcode --inspect 文件|- [--machine 机床INI文件]\n"
+               "                [--subroutine-path 文件夹]...\n"
                "  contour-gcode --help | --version\n"
                "\n"
                "生成沿矩形轮廓分层铣削的G代码（单位：毫米），与窗口保存的文件逐字节相同。\n"
@@ -174,6 +177,9 @@ std::string HelpText() {
            "  --machine 文件     与 --inspect 同用：按 LinuxCNC 的机床 INI 文件（[TRAJ]、\n"
            "                     [AXIS_X]…、[EMCMOT] SERVO_PERIOD）计算加工时间；\n"
            "                     不给则按默认机床（快移 5000 mm/min，加速度 500 mm/s²）\n"
+           "  --subroutine-path 文件夹\n"
+           "                     o<名> call 调用的子程序文件（名.ngc）先在程序所在文件夹找，\n"
+           "                     再依次在这些文件夹找（可给多次）\n"
            "  --help             显示本帮助\n"
            "  --version          显示版本\n"
            "\n" +

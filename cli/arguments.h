@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "gcode/contour/contour_generator.h"
 
@@ -37,6 +38,9 @@ struct InspectRequest {
     // The controller's INI file of the machine to time the program for (UTF-8 as typed); none
     // for the default machine.
     std::optional<std::string> machinePath;
+    // Where the files of the subroutines the program calls are looked for after its own
+    // folder, in this order (--subroutine-path, which may be given more than once).
+    std::vector<std::string> subroutineFolders;
 };
 
 struct OpenRequest {

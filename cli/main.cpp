@@ -2,8 +2,11 @@
 // options it writes a contour program, or inspects one, without a display and without loading any
 // GUI library.
 #include <new>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
+#include <vector>
 
 #include "cli/arguments.h"
 #include "cli/exit_status.h"
@@ -65,7 +68,22 @@ int Inspect(const InspectRequest& request) {
             PrintErrorLine(readFailed);
             return kFileFailed;
         }
-        const gcode::Toolpath toolpath = gcode::ReadToolpath(*program);
+        // Subroutines' files from the program's own folder, then from the folders given.
+        std::vector<std::string> folders;
+        if (request.path != "-") {
+            const std::size_t slash = request.path.find_last_of("/\\");
+            folders.push_back(slash == std::string::npos ? "." : request.path.substr(0, slash));
+        }
+        folders.insert(folders.end(), request.subroutineFolders.begin(),
+                       request.subroutineFolders.end());
+        const auto files = [&folders](std::string_view name) -> std::optional<std::string> {
+            for (const std::string& folder : folders) {
+                if (auto text = ReadWholeFile(folder + "/" + std::string(name))) return text;
+            }
+            return std::nullopt;
+        };
+        const gcode::Toolpath toolpath =
+            gcode::ReadToolpath(*program, gcode::kControllerTools, files);
         if (!WriteAll(stdout, ToolpathReport(toolpath, std::get<gcode::Machine>(machine)))) {
             return kFileFailed;
         }

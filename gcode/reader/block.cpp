@@ -72,6 +72,7 @@ constexpr CodeEntry kCodes[] = {
     {'G', 610, PathControl, C::ExactPath},
     {'G', 611, PathControl, C::ExactStop},
     {'G', 640, PathControl, C::Blend},
+    {'G', 650, Other, C::Unsupported, 0, "不支持：Fanuc 宏调用 G65，这里要用 o<名> call"},
     {'G', 730, Motion, C::ChipBreakDrill},
     {'G', 760, Motion, C::Unsupported, 0, kThread},
     {'G', 800, Motion, C::CycleOff},

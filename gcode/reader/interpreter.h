@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "gcode/geometry/move.h"
@@ -43,6 +44,14 @@ class Interpreter {
     bool Ended() const { return ended_; }
     // The modes in force now that change what a move's numbers mean.
     MoveModes Modes() const;
+
+    // What the parameters of the machine's state read (interpreter_parameters.cpp), in the
+    // program's units: a number for which IsMachineParameter holds (none for the stored
+    // positions, offsets and tool sizes, which the controller keeps in the units they were
+    // given in), and a predefined name (upper case,
+    // "_X") that this state answers; none for another name.
+    std::optional<double> MachineParameter(int number) const;
+    std::optional<double> PredefinedParameter(std::string_view name) const;
 
   private:
     // What most lines change, copied for each one so that a line that fails leaves it as it was.
@@ -127,6 +136,8 @@ class Interpreter {
     std::optional<LineProblem> CannedCycle(const Block& block, Code cycle, std::size_t line,
                                            Modal& modal, std::vector<Move>& moves) const;
     std::optional<double> ToolLengthOf(int tool) const;
+    // Where the tool is, in program coordinates, as the next line starts.
+    Point Place() const;
 
     std::span<const Tool> tools_;
     std::size_t moveBudget_;

@@ -26,7 +26,7 @@ enum class ProblemKind {
     CyclePlaneBelowHole,  // a canned cycle whose R plane is below the bottom of its hole
     NoSavedModes,         // M72 without an M70 before it
     Unsupported,          // a feature of the controller's language this reader does not take:
-                          // variables, expressions, subroutines, cutter compensation, probing
+                          // probing, threading, splines, a machine parameter set
     RepeatedWord,         // a letter twice, or two codes of one modal group, in one line
     BadNumber,            // a letter without a readable number, a negative F or S, or a
                           // point, arc or feed rate out of the range of a double
@@ -37,6 +37,8 @@ enum class ProblemKind {
     FeedRateNotPositive,  // a feed or arc move while the feed rate is 0
     UnclosedComment,      // "(" without ")" on its line, or a "(" inside a comment
     NoProgramEnd,         // words, but no M2, M30 or closing "%"
+    BadExpression,        // an expression or parameter the controller refuses: a division by
+                          // zero, a root of a negative, an unknown function or parameter
 };
 
 // A problem of the line a stage is reading.

@@ -2,9 +2,12 @@
 
 #include <fast_float/fast_float.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
+
+#include "gcode/reader/expression.h"
 
 namespace gcode {
 
@@ -96,23 +99,26 @@ LineProblem Unknown(std::string_view what) {
     return {ProblemKind::UnknownWord, "不认识的字 " + EchoWord(what)};
 }
 
-// What stands where a number or a word should: the features of the controller's language that
-// this reader does not take, named as an operator knows them.
-std::optional<LineProblem> Unsupported(char c) {
-    switch (c) {
-        case '#':
-            return LineProblem{ProblemKind::Unsupported, "不支持：变量 #…"};
-        case '[':
-            return LineProblem{ProblemKind::Unsupported, "不支持：表达式 […]"};
-        default:
-            return std::nullopt;
+// Whether a line starts with a word of the macro language of other controllers: IF … GOTO,
+// WHILE … DO, GOTO, END.
+bool FanucMacro(const char* start, const char* end) {
+    std::string letters;
+    ProgramCursor cursor(std::string_view(start, static_cast<std::size_t>(end - start)));
+    cursor.NextLine();
+    for (; !cursor.AtLineEnd() && IsLetter(cursor.Peek()) && letters.size() < 5; cursor.Next()) {
+        letters.push_back(cursor.Peek());
     }
+    return letters == "IF" || letters == "WHILE" || letters == "GOTO" || letters.starts_with("END");
 }
 
 }  // namespace
 
 std::string EchoWord(std::string_view text) {
     std::string word = Compacted(text);
+    // Only printable ASCII, so that a message stays valid UTF-8 whatever the bytes.
+    for (char& c : word) {
+        if (static_cast<unsigned char>(c) < 0x21 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+    }
     if (word.size() <= kMaxEchoedWord) return word;
     return word.substr(0, kMaxEchoedWord) + "…";
 }
@@ -121,6 +127,10 @@ bool ProgramLexer::Next() {
     if (!cursor_.NextLine()) return false;
     line_.number += 1;
     line_.words = {};
+    line_.assignments = {};
+    line_.control.reset();
+    line_.skipped = false;
+    line_.programNumber = {};
     line_.problem.reset();
     line_.percent = false;
     if (cursor_.AtLineEnd()) {
@@ -145,6 +155,12 @@ bool ProgramLexer::Next() {
             return true;
         }
     }
+    if (skipping_ && cursor_.Peek() != 'O') {
+        cursor_.SkipLine();
+        line_.skipped = true;
+        line_.commented = cursor_.Commented();
+        return true;
+    }
     std::size_t count = 0;
     auto problem = ReadWords(count);
     // An open comment spoils the line whatever its words hold, so the rest of a line whose
@@ -160,6 +176,8 @@ bool ProgramLexer::Next() {
         line_.problem = std::move(problem);
     } else {
         line_.words = std::span<const Word>(words_.data(), count);
+        line_.assignments = std::span<const Assignment>(assignments_.data(), assignmentCount_);
+        line_.programNumber = programNumber_;
     }
     return true;
 }
@@ -201,14 +219,91 @@ bool ProgramLexer::ReadPlainNumber(const char* start, Word& word) {
     return true;
 }
 
+bool ProgramLexer::AtComputedValue() const {
+    // A parameter, an expression or a function, with or without signs before it; one sign
+    // before a digit or a point starts a plain number.
+    ProgramCursor value = cursor_;
+    int signs = 0;
+    for (; !value.AtLineEnd() && (value.Peek() == '+' || value.Peek() == '-'); value.Next()) {
+        ++signs;
+    }
+    if (value.AtLineEnd()) return false;
+    const char c = value.Peek();
+    return c == '[' || c == '#' || AtFunction(value) || (signs > 1 && (IsDigit(c) || c == '.'));
+}
+
+std::optional<LineProblem> ProgramLexer::ReadControl(std::string label) {
+    struct Named {
+        std::string_view name;
+        ControlWord word;
+    };
+    static constexpr Named kWords[] = {
+        {"SUB", ControlWord::Sub},
+        {"ENDSUB", ControlWord::EndSub},
+        {"RETURN", ControlWord::Return},
+        {"CALL", ControlWord::Call},
+        {"IF", ControlWord::If},
+        {"ELSEIF", ControlWord::ElseIf},
+        {"ELSE", ControlWord::Else},
+        {"ENDIF", ControlWord::EndIf},
+        {"WHILE", ControlWord::While},
+        {"ENDWHILE", ControlWord::EndWhile},
+        {"DO", ControlWord::Do},
+        {"REPEAT", ControlWord::Repeat},
+        {"ENDREPEAT", ControlWord::EndRepeat},
+        {"BREAK", ControlWord::Break},
+        {"CONTINUE", ControlWord::Continue},
+    };
+    std::string letters;
+    for (; !cursor_.AtLineEnd() && IsLetter(cursor_.Peek()) && letters.size() < 10;
+         cursor_.Next()) {
+        letters.push_back(cursor_.Peek());
+    }
+    const auto found = std::find_if(std::begin(kWords), std::end(kWords),
+                                    [&](const Named& named) { return named.name == letters; });
+    if (found == std::end(kWords)) {
+        return LineProblem{ProblemKind::UnknownWord,
+                           "O 后面要 sub、call、if、while、do、repeat 等：" + EchoWord(letters)};
+    }
+    ControlLine control{std::move(label), found->word, {}};
+    while (!cursor_.AtLineEnd()) {
+        if (cursor_.Peek() != '[') {
+            return LineProblem{ProblemKind::UnknownWord, "O 字这一行只能有 [值]"};
+        }
+        if (skipping_) {
+            // Passed over unread, brackets and all.
+            int depth = 0;
+            do {
+                depth += cursor_.Peek() == '[' ? 1 : cursor_.Peek() == ']' ? -1 : 0;
+                cursor_.Next();
+            } while (depth > 0 && !cursor_.AtLineEnd());
+            continue;
+        }
+        double value = 0;
+        if (auto problem = ReadValue(cursor_, values_, value)) return problem;
+        control.arguments.push_back(value);
+    }
+    line_.control = std::move(control);
+    return std::nullopt;
+}
+
 std::optional<LineProblem> ProgramLexer::ReadWords(std::size_t& count) {
     if (cursor_.Peek() == '/') cursor_.Next();  // block delete, which is off
-    bool programNumber = false;
+    assignmentCount_ = 0;
+    programNumber_.clear();
     for (int index = 0; !cursor_.AtLineEnd(); ++index) {
         const char* const start = cursor_.Here();
         const char letter = cursor_.Peek();
         if (!IsLetter(letter)) {
-            if (auto unsupported = Unsupported(letter)) return unsupported;
+            if (letter == '#') {
+                if (assignmentCount_ == assignments_.size()) assignments_.emplace_back();
+                if (auto problem =
+                        ReadAssignment(cursor_, values_, assignments_[assignmentCount_])) {
+                    return problem;
+                }
+                ++assignmentCount_;
+                continue;
+            }
             const auto byte = static_cast<unsigned char>(letter);
             if (byte < 0x21 || byte > 0x7E) {
                 return LineProblem{ProblemKind::UnknownWord, "不认识的字符"};
@@ -216,16 +311,41 @@ std::optional<LineProblem> ProgramLexer::ReadWords(std::size_t& count) {
             return Unknown(std::string_view(&letter, 1));
         }
         cursor_.Next();
-        if (letter == 'O' && !cursor_.AtLineEnd() && cursor_.Peek() == '<') {
-            return LineProblem{ProblemKind::Unsupported, "不支持：子程序 o<名> …"};
-        }
-        if (programNumber) {
-            return LineProblem{ProblemKind::Unsupported, "不支持：子程序和流程控制 o… sub/call/if"};
+        if (letter == 'O' && index == 0) {
+            // A label: a number, or a name in angle brackets.
+            std::string label;
+            if (!cursor_.AtLineEnd() && cursor_.Peek() == '<') {
+                for (cursor_.Next(); !cursor_.AtLineEnd() && cursor_.Peek() != '>';
+                     cursor_.Next()) {
+                    label.push_back(cursor_.Peek());
+                }
+                if (cursor_.AtLineEnd()) return LineProblem{ProblemKind::BadNumber, "o<名> 缺少 >"};
+                cursor_.Next();
+                if (label.empty()) return LineProblem{ProblemKind::BadNumber, "o<> 里没有名字"};
+                return ReadControl(std::move(label));
+            }
+            for (; !cursor_.AtLineEnd() && IsDigit(cursor_.Peek()); cursor_.Next()) {
+                if (!label.empty() || cursor_.Peek() != '0') label.push_back(cursor_.Peek());
+            }
+            if (cursor_.Here() == start + 1)
+                return LineProblem{ProblemKind::BadNumber, "O 后面没有数字"};
+            if (label.empty()) label = "0";
+            // An O number alone names the program, or a subprogram that M98 calls.
+            if (cursor_.AtLineEnd()) {
+                programNumber_ = label;
+                return std::nullopt;
+            }
+            return ReadControl(std::move(label));
         }
         // Read into the place after the words so far, and counted there if it is a word.
         Word& word = words_[count];
         word.letter = letter;
-        if (!ReadPlainNumber(start, word)) {
+        const bool plain = ReadPlainNumber(start, word);
+        if (!plain && AtComputedValue()) {
+            word.whole = -1;
+            if (auto problem = ReadValue(cursor_, values_, word.value)) return problem;
+            word.text = std::string_view(start, static_cast<std::size_t>(cursor_.Here() - start));
+        } else if (!plain) {
             word.whole = -1;
             double& value = word.value;
             std::string_view& text = word.text;
@@ -244,10 +364,11 @@ std::optional<LineProblem> ProgramLexer::ReadWords(std::size_t& count) {
                 end = cursor_.Here() + 1;
             }
             text = std::string_view(start, static_cast<std::size_t>(end - start));
+            if (number.digits == 0 && index == 0 && FanucMacro(start, cursor_.End())) {
+                return LineProblem{ProblemKind::Unsupported,
+                                   "不支持：Fanuc 宏程序 IF/WHILE/GOTO，这里要用 o 字"};
+            }
             if (number.digits == 0 || number.points > 1) {
-                if (number.digits == 0 && !cursor_.AtLineEnd()) {
-                    if (auto unsupported = Unsupported(cursor_.Peek())) return unsupported;
-                }
                 return LineProblem{ProblemKind::BadNumber,
                                    end == start + 1 ? std::string(1, letter) + " 后面没有数字"
                                                     : "读不出的数字 " + EchoWord(text)};
@@ -265,9 +386,7 @@ std::optional<LineProblem> ProgramLexer::ReadWords(std::size_t& count) {
                 if (index != 0) return LineProblem{ProblemKind::MisplacedWord, "行号只能在行首"};
                 continue;
             case 'O':
-                if (index != 0) return Unknown(word.text);
-                programNumber = true;
-                continue;
+                return Unknown(word.text);
             default:
                 break;
         }

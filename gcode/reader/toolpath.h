@@ -12,8 +12,9 @@
 // G19, G20/G21, G28/G30 and their stores, G43/G43.1/G49, G53, G54 to G59.3, G61/G64, G7/G8,
 // G73 and G81 to G89 in every plane with G98/G99 and L, G80, G90/G91, G90.1/G91.1, G92 to G92.3,
 // G10 L2/L20, G93/G94/G95, G97; M0 to M9, M30, M48 to M53, M60, M61; F, S, T, H, D; A B C (counted,
-// not drawn). Whatever else the controller takes is a problem that names the feature
-// ("不支持：变量 #…", "不支持：子程序 o<名> …", "需要机床：探测 G38.2–G38.5" ...).
+// not drawn); parameters and expressions (expression.h), O-word subroutines and loops and
+// M98/M99 (program_flow.h). Whatever else the controller takes is a problem that names the
+// feature ("不支持：螺纹切削 G33/G76", "需要机床：探测 G38.2–G38.5" ...).
 //
 // Every length it gives is in mm and every feed rate in mm/min, whatever G20/G21 and the feed
 // mode say; an F word counts in the units in force before its line, as the controller takes
@@ -24,9 +25,11 @@
 //
 // A line with a problem is skipped whole: it adds no move and changes no modal state; only a
 // concave corner under cutter radius compensation moves the end of the moves before it. Each line
-// has at most one problem (its first; the last line may add the missing end). Reading stops at
-// the end of the program, M2, M30, or a "%" line that closes the "%" the first line opened; a
-// "%" anywhere else is a problem, and text that holds anything but blanks needs that end.
+// has at most one problem (its first, the first time a loop runs it; the last line may add the
+// missing end). Reading stops at the end of the program, M2, M30, or a "%" line that closes the
+// "%" the first line opened; a "%" anywhere else is a problem, and text that holds anything but
+// blanks needs that end. Lines run in the order the program's subroutines and loops take
+// (program_flow.h); what a subroutine's file does is shown on the line that called it.
 //
 //   ReadToolpath("G01 X10 F100\nG02 X20 R5\nM30")
 //     -> feed      (0,0,0) -> (10,0,0) at 100 mm/min, line 1
@@ -38,6 +41,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <span>
 #include <stop_token>
 #include <string_view>
@@ -52,14 +57,19 @@ namespace gcode {
 
 struct Toolpath {
     std::vector<Move> moves;              // in program order
-    std::vector<Problem> problems;        // in line order
+    std::vector<Problem> problems;        // in the order they were met
     std::vector<ModeChange> modeChanges;  // by first move; the first from move 0 when any moves
 };
 
 // The modes of move `index` (the first modes when there is no change recorded before it).
 MoveModes ModesOfMove(const Toolpath& path, std::size_t index);
 
-Toolpath ReadToolpath(std::string_view program, std::span<const Tool> tools = kControllerTools);
+// The text of a subroutine's file by its name ("pocket.ngc" for o<pocket> call), for the calls
+// of subroutines the program does not hold itself; none where there is no such file.
+using SubroutineFiles = std::function<std::optional<std::string>(std::string_view fileName)>;
+
+Toolpath ReadToolpath(std::string_view program, std::span<const Tool> tools = kControllerTools,
+                      const SubroutineFiles& files = {});
 
 // How a reading on another thread is followed and stopped: every kWatchedLines lines the reader
 // stores how many lines it has passed, and once a stop is requested it ends there and gives
@@ -69,6 +79,7 @@ struct ReadingWatch {
     std::stop_token stop;
     std::atomic<std::size_t> linesRead{0};
 };
-Toolpath ReadToolpath(std::string_view program, std::span<const Tool> tools, ReadingWatch& watch);
+Toolpath ReadToolpath(std::string_view program, std::span<const Tool> tools, ReadingWatch& watch,
+                      const SubroutineFiles& files = {});
 
 }  // namespace gcode

@@ -22,6 +22,8 @@ const double kSharpCorner = std::cos(std::numbers::pi * (1 - 2.0 / 180));
 constexpr double kKinkRatio = 0.1;
 // The servo cycles a move must last between two rounding arcs, or the arc takes it.
 constexpr double kGapCycles = 4;
+// A rounding arc strays from the corner by at most this share of either move's length.
+constexpr double kToleranceShare = 0.25;
 // Moves shorter than this are no move to the planner.
 constexpr double kNoLength = 1e-9;
 
@@ -168,6 +170,13 @@ Rounding Round(const Piece& a, const Piece& b, double cosine, double tolerance, 
     return rounding;
 }
 
+// The path deviation a rounding arc may take: the program's tolerance (0: none), but never more
+// than a share of either move's whole length, so that a long arc cannot eat a short move.
+double BlendTolerance(double programmed, const Piece& a, const Piece& b) {
+    const double bound = kToleranceShare * std::min(a.length, b.length);
+    return programmed > 0 ? std::min(programmed, bound) : bound;
+}
+
 // Seconds to run `length` from v0 to v1, rising to at most `top`, at `acceleration`.
 double Seconds(double length, double v0, double v1, double top, double acceleration) {
     const double peak =
@@ -236,7 +245,8 @@ std::vector<Segment> Segments(std::span<const Move> moves, const Machine& machin
             } else {
                 const double kinkSpeed = speed * kKinkRatio / kink;
                 const Rounding rounding =
-                    Round(*held, piece, cosine, moves[held->move].blendTolerance,
+                    Round(*held, piece, cosine,
+                          BlendTolerance(moves[held->move].blendTolerance, *held, piece),
                           std::min(heldLength, length / 2), machine);
                 if (rounding.arc.velocity < kinkSpeed) {
                     held->acceleration *= 1 - kKinkRatio;

@@ -4,8 +4,9 @@
 // centripetal acceleration the axes bear; a move so short that the planner would pass it within
 // a servo cycle is slowed to last one; the move's path mode decides the corners: exact stop
 // (G61.1) stops after every move, exact path (G61) at every corner that is not tangent, and
-// blending (G64) rounds a corner by an arc within its tolerance (G64 P) and keeps the speed that
-// arc allows; a rapid and a feed never blend. The planner looks ahead a bounded number of moves
+// blending (G64) rounds a corner by an arc within its tolerance (G64 P, and never more than a
+// quarter of either move's length) and keeps the speed that arc allows; a rapid and a feed never
+// blend. The planner looks ahead a bounded number of moves
 // and must always be able to stop at the last one it has seen. Dwells take their time. Pure;
 // linear in the number of moves.
 //

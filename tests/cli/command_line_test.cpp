@@ -392,6 +392,25 @@ TEST_F(CommandLineTest, InspectTimesForTheMachineOfAnIniFile) {
     EXPECT_EQ(alone.err, "--machine 只能与 --inspect 同用。用法见 --help。\n");
 }
 
+// A program's subroutines come from files in its own folder, then from the folders given with
+// --subroutine-path, in their order.
+TEST_F(CommandLineTest, InspectFindsSubroutineFilesBesideTheProgramAndOnThePath) {
+    fs::create_directories(work_ / "program");
+    fs::create_directories(work_ / "library");
+    Put(work_ / "program" / "main.ngc", "o<side> call [4]\no<hole> call [2]\nM2\n");
+    Put(work_ / "program" / "side.ngc", "o<side> sub\nG0 X#1\no<side> endsub\n");
+    Put(work_ / "library" / "hole.ngc", "o<hole> sub\nG0 Y#1\no<hole> endsub\n");
+    const std::string main = (work_ / "program" / "main.ngc").string();
+    const Outcome alone = Run({"--inspect", main});
+    EXPECT_EQ(alone.status, 1);
+    EXPECT_TRUE(alone.out.ends_with("第 2 行：找不到子程序 o<hole>\n")) << alone.out;
+    const Outcome found =
+        Run({"--inspect", main, "--subroutine-path", (work_ / "library").string()});
+    EXPECT_EQ(found.status, 0) << found.out;
+    EXPECT_NE(found.out.find("Y 范围：0 至 2 mm"), std::string::npos) << found.out;
+    EXPECT_EQ(Run({"--length", "1", "--subroutine-path", "x"}).status, 2);
+}
+
 // The manual shows the report as the command prints it, line for line.
 TEST_F(CommandLineTest, ManualShowsTheReportAsPrinted) {
     const fs::path good = work_ / "good.nc";

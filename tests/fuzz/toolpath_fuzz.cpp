@@ -1,7 +1,8 @@
 // libFuzzer target: ReadToolpath never crashes on any bytes, and what it gives holds together:
 // every number of every move is finite, an arc turns more than nothing, a dwell stays put and
 // lasts a time, every move starts where the one before ended unless an offset changed between,
-// lines only grow and lie inside the text, and every message is valid UTF-8. MeasureToolpath takes
+// lines lie inside the text and only grow where no subroutine or loop runs them again, and every
+// message is valid UTF-8. MeasureToolpath takes
 // whatever it gives, and its box is finite.
 #include <cctype>
 #include <cmath>
@@ -43,9 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const gcode::Toolpath path = gcode::ReadToolpath(text);
     std::string upper(text);
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // Subroutines and loops run lines again, and earlier ones.
+    const bool flow = upper.find('O') != std::string::npos || upper.find("M9") != std::string::npos;
+    // A code may also be computed: G[90+2].
     const bool offsets =
-        upper.find("G1") != std::string::npos || upper.find("G4") != std::string::npos ||
-        upper.find("G5") != std::string::npos || upper.find("G9") != std::string::npos;
+        upper.find_first_of("#[") != std::string::npos || upper.find("G1") != std::string::npos ||
+        upper.find("G4") != std::string::npos || upper.find("G5") != std::string::npos ||
+        upper.find("G9") != std::string::npos;
     gcode::Point at;
     std::size_t line = 1;
     for (const gcode::Move& move : path.moves) {
@@ -65,13 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!offsets && (move.start.x != at.x || move.start.y != at.y || move.start.z != at.z)) {
             std::abort();
         }
-        if (move.line < line || move.line > lines) std::abort();
+        if ((!flow && move.line < line) || move.line < 1 || move.line > lines) std::abort();
         at = move.end;
         line = move.line;
     }
     line = 1;
     for (const gcode::Problem& problem : path.problems) {
-        if (problem.line < line || problem.line > lines) std::abort();
+        if ((!flow && problem.line < line) || problem.line < 1 || problem.line > lines) {
+            std::abort();
+        }
         if (problem.message.empty() || !IsUtf8(problem.message)) std::abort();
         line = problem.line;
     }

@@ -14,7 +14,8 @@ namespace gcode {
 namespace {
 
 TEST(ProgramLexer, ContractExample) {
-    ProgramLexer lexer("N10 g1 x 1.5 (cut) F100\n%\nG1 X#1");
+    const ParameterStore parameters;
+    ProgramLexer lexer("N10 g1 x 1.5 (cut) F100\n%\nG1 X#<depth>", parameters);
     ASSERT_TRUE(lexer.Next());
     const LexedLine& first = lexer.Line();
     EXPECT_EQ(first.number, 1u);
@@ -32,7 +33,7 @@ TEST(ProgramLexer, ContractExample) {
     EXPECT_TRUE(lexer.Line().words.empty());
     ASSERT_TRUE(lexer.Next());
     ASSERT_TRUE(lexer.Line().problem);
-    EXPECT_EQ(lexer.Line().problem->message, "不支持：变量 #…");
+    EXPECT_EQ(lexer.Line().problem->message, "参数 #<depth> 没有赋值");
     EXPECT_FALSE(lexer.Next());
 }
 
@@ -54,14 +55,17 @@ TEST(ProgramLexer, KindsOfLines) {
         {"%(tape)", false, true, false, "不认识的字 %"},
         {"(open", false, true, false, "括号注释没有闭合"},
         {"G0 X1 (a (b) c)", false, true, false, "括号里不能再有括号"},
-        {"G0 X[1]", false, false, false, "不支持：表达式 […]"},
-        {"o<part> call", false, false, false, "不支持：子程序 o<名> …"},
+        {"G0 X[1/0]", false, false, false, "除数为零"},
+        {"o<part> call", false, false, false, ""},
+        {"o<part> goto", false, false, false, "O 后面要 sub、call、if、while、do、repeat 等：GOTO"},
+        {"o1 if [1] G0", false, false, false, "O 字这一行只能有 [值]"},
         {"O100", false, false, false, ""},
         {"G0 X1 N5", false, false, false, "行号只能在行首"},
         {"G0 X1.2.3", false, false, false, "读不出的数字 X1.2.3"},
     };
     for (const Case& c : cases) {
-        ProgramLexer lexer(c.line);
+        const ParameterStore parameters;
+        ProgramLexer lexer(c.line, parameters);
         ASSERT_TRUE(lexer.Next()) << c.line;
         const LexedLine& line = lexer.Line();
         EXPECT_EQ(line.blank, c.blank) << c.line;
@@ -73,13 +77,14 @@ TEST(ProgramLexer, KindsOfLines) {
 
 // One line read into a block; the block's words are the lexer's, which it keeps.
 struct ReadLine {
-    explicit ReadLine(const char* text) : lexer(text) {
+    explicit ReadLine(const char* text) : lexer(text, parameters) {
         lexer.Next();
         problem = lexer.Line().problem;
         if (!problem) problem = ReadBlock(lexer.Line().words, block);
     }
     std::string Message() const { return problem ? problem->message : ""; }
 
+    ParameterStore parameters;
     ProgramLexer lexer;
     Block block;
     std::optional<LineProblem> problem;

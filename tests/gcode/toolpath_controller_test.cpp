@@ -24,10 +24,12 @@
 namespace gcode {
 namespace {
 
-// Whether the controller ran the program; either way the reader must agree with it.
-bool ExpectSameAsController(const std::string& program) {
-    const ControllerRun run = RunControllerInterpreter(program);
-    EXPECT_EQ(FirstDifference(program, ReadToolpath(program), run), "");
+// Whether the controller ran the program; either way the reader must agree with it. The
+// subroutines' files stand beside the program for both.
+bool ExpectSameAsController(const std::string& program, const SubroutineFolder& files = {}) {
+    const ControllerRun run = RunControllerInterpreter(program, "", files);
+    EXPECT_EQ(
+        FirstDifference(program, ReadToolpath(program, kControllerTools, FilesOf(files)), run), "");
     return run.exitCode == 0;
 }
 
@@ -171,6 +173,71 @@ TEST(ToolpathAgainstController, CirclesFeedModesSpiralsAndTapeMarks) {
     }
 }
 
+// Subroutines, branches and loops in every form, as the controller runs them, with the
+// parameters they see; and what it refuses of them.
+TEST(ToolpathAgainstController, SubroutinesBranchesAndLoops) {
+    struct Case {
+        std::string program;
+        bool runs;
+    };
+    const Case cases[] = {
+        // A call with values, each call's own #1 to #30 and local names, returns with a value.
+        {"G21 #1=5 #2=6\no100 sub\nG0 X#1 Y#2 Z#3\n#<a>=1\no100 endsub\no100 call [1] [2]\n"
+         "G0 X#1 Y#2\no<s> sub\no<s> return [#1*2]\nG0 Y9\no<s> endsub\no<s> call [4]\n"
+         "G0 X#<_value> Y#<_value_returned>\nM2\n",
+         true},
+        // A call before the definition, which is found further on.
+        {"G21\no<later> call [3]\nM2\no<later> sub\nG0 X#1\no<later> endsub\n", true},
+        // Branches: each of if, elseif and else taken; a branch not taken is not read.
+        {"G21 #1=2\no1 if [#1 EQ 1]\nG0 X1\no1 elseif [#1 EQ 2]\nG0 X2\no1 else\nG0 X3\n"
+         "o1 endif\no2 if [0]\nG0 X#<undefined>\no2 elseif [0]\no2 else\nG0 Y2\no2 endif\n"
+         "o3 if [1]\nG0 Z3\no3 else\nG0 Z4\no3 endif\nM2\n",
+         true},
+        // Loops: while, do-while that runs once, repeat with a fraction, nested, break and
+        // continue.
+        {"G21 #1=0\no1 while [#1 LT 3]\nG0 X#1\n#1=[#1+1]\no1 endwhile\n#1=5\no2 do\n"
+         "G0 Y#1\n#1=[#1+1]\no2 while [#1 LT 3]\no3 repeat [2.6]\no4 repeat [2]\nG0 Z1\n"
+         "o4 endrepeat\nG0 Z2\no3 endrepeat\n#1=0\no5 while [1]\n#1=[#1+1]\n"
+         "o6 if [#1 GT 3]\no5 break\no6 endif\no7 if [#1 EQ 2]\no5 continue\no7 endif\n"
+         "G1 X#1 F100\no5 endwhile\no8 repeat [0]\nG0 X9\no8 endrepeat\nM2\n",
+         true},
+        // A subroutine calling itself down to a depth, drawing as it goes.
+        {"G21\no1 sub\n#<d>=[#1+1]\nG0 X#<d>\no2 if [#<d> LT 8]\no1 call [#<d>]\no2 endif\n"
+         "o1 endsub\no1 call [0]\nM2\n",
+         true},
+        // Subprograms by M98 with repeats, nested, and M99; M99 in the program ends it.
+        {"G21\nM98 P100 L2\nM98 P200\nM2\nO100\nG91 G0 X1\nG90\nM99\nO200\nG0 Y1\n"
+         "M98 P100\nM99\n",
+         true},
+        {"G21 G0 X1\nM99\nG0 X2\nM2\n", true},
+        // Refused: a return outside a subroutine, an end without its start, a subroutine that
+        // is nowhere, M98 beside other words, a definition met twice.
+        {"G21 G0 X1\no1 return\nM2\n", false},
+        {"G21 G0 X1\no1 endwhile\nM2\n", false},
+        {"G21 G0 X1\no1 else\nM2\n", false},
+        {"G21 G0 X1 M98 P100\nM2\nO100\nM99\n", false},
+        {"G21\no100 call [1]\no100 sub\nG0 X#1\no100 endsub\nM2\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        EXPECT_EQ(ExpectSameAsController(c.program), c.runs);
+    }
+    // A subroutine that is nowhere: the controller looks for it to the end and stops there; the
+    // reader names the call.
+    const std::string missing = "G21 G0 X1\no<missing> call\nM2\n";
+    EXPECT_NE(RunControllerInterpreter(missing).exitCode, 0);
+    const Toolpath path = ReadToolpath(missing);
+    ASSERT_FALSE(path.problems.empty());
+    EXPECT_EQ(path.problems[0].line, 2u);
+    EXPECT_EQ(path.problems[0].message, "找不到子程序 o<missing>");
+    // Subroutines from files beside the program, calling one another.
+    const SubroutineFolder files{
+        {},
+        {{"side.ngc", "o<side> sub\nG0 X#1\no<corner> call [#1*2]\no<side> endsub\n"},
+         {"corner.ngc", "(a corner)\no<corner> sub\nG0 Y#1\no<corner> endsub\nM2\n"}}};
+    EXPECT_TRUE(ExpectSameAsController("G21\no<side> call [4]\no<side> call [5]\nM2\n", files));
+}
+
 // The words CAM systems and operators put into programs, each as the controller reads it: modal
 // words, tools, spindle and coolant, planes, dwells, homes, machine coordinates, tool lengths,
 // offsets, canned cycles, rotary axes; and the features the reader does not take, refused on
@@ -223,6 +290,18 @@ TEST(ToolpathAgainstController, TheLanguageOfCamSystemsAndOperators) {
         "G98 G87 X5 Z-2 R1 I-0.5 J0.5 K-3\nG91 G87 X1 Z-1 R-1 I0.5 J0 K0.5\nG90 G80\nM2\n",
         "G21 G0 Z5\nM3 F100\nG88 X1 Y1 Z-2 R1 P1.5\nX3\nG91 G99 G88 X1 Z-1 R-1 P1 L2\n"
         "G90 G80 G1 X0\nT1 M6 M3\nG86 X2 Z-1 R1 P1\nG80 G1 Y2\nM2\n",
+        // Parameters set at the end of their line, by number and by name, and expressions.
+        "G21 #1=2 #2=3\nG0 X#1 Y-#2 Z[#1+#2*2]\n#1=5 G0 X#1\nG0 X#1\n"
+        "#<depth>=0.5 #<_f>=120 #[1+2]=[#1*2]\nG1 Z-#<de pth> F#<_F>\nG1 X#3 Y##2\n"
+        "G0 X[2**3] Y[7 MOD 3] Z[ATAN[1]/[-1]]\nG0 X[SIN[30]*10] Y[SQRT[16]] Z[FIX[-2.5]]\n"
+        "G0 X[1 EQ 1.00001] Y[ROUND[-2.5]] Z[EXISTS[#<depth>]+EXISTS[#<nope>]]\n"
+        "G[0] X-[1] Y--1 Z+[1]\nM2\n",
+        // The machine's state as parameters: position, system, modes, tool.
+        "G21 G10 L2 P2 X1 Y2 Z3\nG55 G0 X1 Y2 Z3\nG0 X[#<_x>+1] Y#5421 Z#5220\n"
+        "G0 X#<_abs_x> Y#<_abs_z> Z#<_coord_system>\nG20 G0 X#5420\nG21 G91 G0 X#<_incremental>\n"
+        "G90 G92 X0\nG0 Y#<_absolute> Z#<_y>\nG92.1\nG0 Y#<_metric> Z#<_imperial>\n"
+        "T1 M6 G43\nG0 X#5400 Y#5422 Z#<_current_tool>\nS300 M4 G0 X#<_rpm> Y#<_spindle_on>\n"
+        "G18 G0 X#<_plane> Y#<_line>\nM2\n",
         // Rotary axes, a G80 beside a motion, an arc end left out for a full circle, M70 to M72.
         "G21 G0 X1 A90\nG1 B45 C10 F100\nG80 G0 X2\nG2 I5\nG91 M70\nG90\nM72\nG0 X1\nM2\n",
     };
@@ -232,8 +311,8 @@ TEST(ToolpathAgainstController, TheLanguageOfCamSystemsAndOperators) {
     }
     // What the controller takes and the reader does not: a problem that names the feature.
     const std::string unsupported[] = {
-        "G38.2 Z-5 F10", "G0 X#1",     "#1=5",       "G0 X[1+2]", "o100 sub",     "o<x> call",
-        "G33 Z-1 K1",    "G76 P1 Z-1", "G5.2 X1 Y1", "M66 P0 L0", "G10 L1 P1 Z1", "G52 X1",
+        "G38.2 Z-5 F10", "#5221=1",    "G0 X#5161",  "G0 X#<_mist>", "M73",          "G0 X#<_task>",
+        "G33 Z-1 K1",    "G76 P1 Z-1", "G5.2 X1 Y1", "M66 P0 L0",    "G10 L1 P1 Z1", "G52 X1",
     };
     for (const std::string& line : unsupported) {
         const Toolpath path = ReadToolpath("G21 G0 X0 Y0\n" + line + "\nG0 X5\nM2\n");

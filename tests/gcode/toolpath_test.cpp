@@ -208,15 +208,20 @@ TEST(ReadToolpath, ReportsWhatItCannotRead) {
         {"G1.5 X1\nM30", 1, UnknownWord},
         {"G99.99999999999998\nM30", 1, UnknownWord},
         {"G0 X1 N5\nM30", 1, MisplacedWord},
-        {"O1 G0 X1\nM30", 1, Unsupported},
+        {"O1 G0 X1\nM30", 1, UnknownWord},
         {"G7 X1\nM30", 1, NoMotionMode},
         {"G5.2 X1\nM30", 1, Unsupported},
         {"G41 D9\nM30", 1, ToolNotInTable},
-        {"G0 X#1\nM30", 1, Unsupported},
-        {"#1 = 5\nM30", 1, Unsupported},
-        {"G0 X[1+2]\nM30", 1, Unsupported},
-        {"o<part> sub\nM30", 1, Unsupported},
-        {"o100 call\nM30", 1, Unsupported},
+        {"#5221 = 5\nM30", 1, Unsupported},
+        // Other controllers' macros, which this one does not take either.
+        {"IF [#1 GT 0] GOTO 5\nM30", 1, Unsupported},
+        {"WHILE [#1 LT 3] DO1\nM30", 1, Unsupported},
+        {"G65 P9000 A1\nM30", 1, Unsupported},
+        {"G0 X#<_mist>\nM30", 1, Unsupported},
+        {"G0 X[1/0]\nM30", 1, BadExpression},
+        {"#5400 = 5\nM30", 1, BadExpression},
+        {"o<part> sub\nM30", 1, NoProgramEnd},
+        {"o100 call\nM30", 1, UnknownWord},
         {"G38.2 Z-5 F10\nM30", 1, Unsupported},
         {"M100\nM30", 1, Unsupported},
         {"G0 X1\nG12\nM30", 2, UnknownWord},
@@ -482,6 +487,34 @@ TEST(MeasureToolpath, ArcReferenceProgram) {
     EXPECT_NEAR(figures.feedLength, feed, 1e-9);
     EXPECT_NEAR(figures.rapidLength, 47, 1e-9);
     EXPECT_NEAR(figures.machiningMinutes, feed / 200, 1e-12);
+}
+
+// Loops and calls that never end stop with a problem on the line where they go round, within
+// the budget canned cycles have, however they are written; the moves made before stay.
+TEST(ReadToolpath, RunawayLoopsAndRecursionEndWithAProblem) {
+    struct Case {
+        const char* program;
+        std::size_t line;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"o1 while [1]\no1 endwhile\nM2\n", 1, "循环执行的行太多，可能是死循环"},
+        {"o1 do\nG0 X1\nG0 X2\no1 while [1]\nM2\n", 1, "循环执行的行太多，可能是死循环"},
+        {"#1=1\no1 repeat [#1]\n#1=[#1+1]\no1 endrepeat\no2 while [#1 GT 0]\n"
+         "o2 continue\no2 endwhile\nM2\n",
+         5, "循环执行的行太多，可能是死循环"},
+        {"o1 repeat [1000000000]\nG0 X1\no1 endrepeat\nM2\n", 1, "循环执行的行太多，可能是死循环"},
+        {"o1 sub\nG0 X1\no1 call\no1 endsub\no1 call\nM2\n", 3, "子程序调用太深，可能是无穷递归"},
+        {"M98 P1\nM2\nO1\nM98 P1\nM99\n", 4, "子程序调用太深，可能是无穷递归"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        const Toolpath path = ReadToolpath(c.program);
+        ASSERT_FALSE(path.problems.empty());
+        EXPECT_EQ(path.problems[0].line, c.line);
+        EXPECT_EQ(path.problems[0].message, c.problem);
+        EXPECT_LE(path.moves.size(), 1'000'100u);
+    }
 }
 
 TEST(MeasureToolpath, ArcsCountByTheirTrueExtentAndRatesApplyPerMove) {

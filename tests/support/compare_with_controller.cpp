@@ -1,9 +1,8 @@
 // Reads every G-code program under the folders given with the reader and with LinuxCNC's rs274,
 // side by side, and reports how far they agree: files, accepted by rs274, and of the accepted
-// plain programs (no parameters, expressions or O-word control) how many the reader reads
-// clean, how many move for move equal, how many it flags, with the first problems it names;
-// and any program the reader reads clean that rs274 refuses. Programs with the same bytes count
-// once.
+// programs how many the reader reads clean, how many move for move equal, how many it flags,
+// with the first problems it names; and any program the reader reads clean that rs274 refuses.
+// Programs with the same bytes count once.
 //
 //   compare_with_controller [--tool-table FILE] [--list] FOLDER...
 //
@@ -34,42 +33,14 @@ bool IsProgram(const std::filesystem::path& path) {
            extension == ".tap" || extension == ".cnc";
 }
 
-// Whether the program uses the controller's programming features: parameters, expressions,
-// O-word subroutines and control. Comments do not count; an O number alone names the program.
-bool IsPlain(const std::string& program) {
-    std::istringstream lines(program);
-    for (std::string line; std::getline(lines, line);) {
-        std::string text;
-        bool comment = false;
-        for (char c : line) {
-            if (c == ';') break;
-            if (c == '(') comment = true;
-            if (!comment && c != ' ' && c != '\t' && c != '\r') {
-                text.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-            }
-            if (c == ')') comment = false;
-        }
-        if (text.find_first_of("#[") != std::string::npos) return false;
-        if (!text.empty() && text[0] == 'O') {
-            std::size_t at = 1;
-            while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
-            if (at == 1 || at < text.size()) return false;
-        }
-    }
-    return true;
-}
-
 struct Tally {
     int files = 0;
     int accepted = 0;
-    int plainAccepted = 0;
     int readClean = 0;
     int equal = 0;
     int flagged = 0;
     int cleanButRefused = 0;
     std::map<std::string, int> firstProblems;  // of the flagged, by message
-    int otherAccepted = 0;                     // accepted, not plain
-    std::map<std::string, int> otherProblems;  // their first problems, by message
     std::vector<std::string> differences;      // read clean, not equal
     std::vector<std::string> wronglyClean;     // read clean, refused by rs274
 };
@@ -130,10 +101,11 @@ int main(int argc, char** argv) {
                                       std::istreambuf_iterator<char>());
             if (!seen.insert(program).second) continue;
             ++tally.files;
-            const ControllerRun run = RunControllerInterpreter(program, toolTable);
-            const gcode::Toolpath reading = gcode::ReadToolpath(program, tools);
+            // Each program in its own folder, where both find the subroutines it calls.
+            const SubroutineFolder folder{path.parent_path(), {}};
+            const ControllerRun run = RunControllerInterpreter(program, toolTable, folder);
+            const gcode::Toolpath reading = gcode::ReadToolpath(program, tools, FilesOf(folder));
             const bool accepted = run.exitCode == 0;
-            const bool plain = IsPlain(program);
             const bool clean = reading.problems.empty();
             const std::string difference = FirstDifference(program, reading, run);
             std::string verdict;
@@ -142,8 +114,7 @@ int main(int argc, char** argv) {
                 ++tally.cleanButRefused;
                 tally.wronglyClean.push_back(path.string() + ": " + run.refusedLine);
                 verdict = "READ CLEAN, REFUSED";
-            } else if (accepted && plain) {
-                ++tally.plainAccepted;
+            } else if (accepted) {
                 if (clean) {
                     ++tally.readClean;
                     if (difference.empty()) {
@@ -159,10 +130,6 @@ int main(int argc, char** argv) {
                     verdict = "flagged: line " + std::to_string(reading.problems.front().line) +
                               " " + reading.problems.front().message;
                 }
-            } else if (accepted) {
-                ++tally.otherAccepted;
-                if (!clean) ++tally.otherProblems[Kind(reading.problems.front().message)];
-                verdict = "accepted, not plain";
             } else {
                 // The reader stops at the same line, the moves before it alike, or not.
                 verdict = difference.empty() ? "refused, flagged alike" : "refused: " + difference;
@@ -172,15 +139,11 @@ int main(int argc, char** argv) {
         const auto report = [](const std::string& title, const Tally& t) {
             std::cout << "== " << title << "\n"
                       << "files " << t.files << ", accepted by rs274 " << t.accepted
-                      << ", plain and accepted " << t.plainAccepted << ": read clean "
-                      << t.readClean << ", equal " << t.equal << ", flagged " << t.flagged
-                      << "; read clean but refused by rs274 " << t.cleanButRefused << "\n";
+                      << ": read clean " << t.readClean << ", equal " << t.equal << ", flagged "
+                      << t.flagged << "; read clean but refused by rs274 " << t.cleanButRefused
+                      << "\n";
             for (const auto& [message, count] : t.firstProblems) {
                 std::cout << "  flagged " << count << "× " << message << "\n";
-            }
-            std::cout << "accepted, not plain " << t.otherAccepted << ", first problems:\n";
-            for (const auto& [message, count] : t.otherProblems) {
-                std::cout << "  " << count << "× " << message << "\n";
             }
             for (const auto& line : t.differences) std::cout << "  differs: " << line << "\n";
             for (const auto& line : t.wronglyClean)
@@ -189,32 +152,26 @@ int main(int argc, char** argv) {
         report(folder.string(), tally);
         all.files += tally.files;
         all.accepted += tally.accepted;
-        all.plainAccepted += tally.plainAccepted;
         all.readClean += tally.readClean;
         all.equal += tally.equal;
         all.flagged += tally.flagged;
         all.cleanButRefused += tally.cleanButRefused;
         for (const auto& [message, count] : tally.firstProblems)
             all.firstProblems[message] += count;
-        for (const auto& [message, count] : tally.otherProblems)
-            all.otherProblems[message] += count;
-        all.otherAccepted += tally.otherAccepted;
         all.differences.insert(all.differences.end(), tally.differences.begin(),
                                tally.differences.end());
     }
     if (folders.size() > 1) {
         std::cout << "== all: files " << all.files << ", accepted " << all.accepted
-                  << ", plain and accepted " << all.plainAccepted << ": read clean "
-                  << all.readClean << ", equal " << all.equal << ", flagged " << all.flagged
-                  << "; read clean but refused " << all.cleanButRefused << "\n";
+                  << ": read clean " << all.readClean << ", equal " << all.equal << ", flagged "
+                  << all.flagged << "; read clean but refused " << all.cleanButRefused << "\n";
         for (const auto& [message, count] : all.firstProblems) {
             std::cout << "  flagged " << count << "× " << message << "\n";
         }
     }
-    if (all.plainAccepted > 0) {
+    if (all.accepted > 0) {
         std::cout << "equal move for move: " << std::fixed << std::setprecision(1)
-                  << 100.0 * all.equal / all.plainAccepted
-                  << " % of the plain programs rs274 accepts\n";
+                  << 100.0 * all.equal / all.accepted << " % of the programs rs274 accepts\n";
     }
     return all.cleanButRefused == 0 && all.differences.empty() ? 0 : 1;
 }

@@ -86,19 +86,25 @@ std::vector<Program> Suite() {
         {"drilling F1200", Drilling(1200)},
         {"rapids", Rapids()},
     };
-    // Exact stop is the planner's own physics and held to 3 %. Exact path and blending are
-    // modelled on its rules (tangent kinks, rounding arcs, the half acceleration a move left
-    // blending at the end keeps) but not cycle for cycle: exact path runs up to 6 % slower
-    // than the estimate, and blending through many short moves within 15 %.
+    // Each mode with the programs that tell most about it (every program has rapids), so that
+    // the planner's real time stays short. Exact stop is the planner's own physics and held to
+    // 2.5 %. Exact path and blending are modelled on its rules (tangent kinks, rounding arcs,
+    // the half acceleration a move left blending at the end keeps) but not cycle for cycle:
+    // exact path runs up to 6 % slower than the estimate, and blending within 13 % (15 % with a
+    // tolerance, through many short moves).
     const struct {
         const char* words;
         double tolerance;
-    } modes[] = {{"G61.1", 0.03}, {"G61", 0.07}, {"G64", 0.15}, {"G64 P0.02", 0.15}};
+        std::vector<std::size_t> bodies;
+    } modes[] = {{"G61.1", 0.025, {0, 2, 4, 5}},
+                 {"G61", 0.07, {1, 2, 3, 6}},
+                 {"G64", 0.13, {0, 2, 4, 6}},
+                 {"G64 P0.02", 0.15, {1, 2, 3, 5}}};
     std::vector<Program> suite;
     for (const auto& mode : modes) {
-        for (const Program& body : bodies) {
-            suite.push_back({body.name + ", " + mode.words,
-                             std::string("G21 G90 G17 ") + mode.words + "\n" + body.text,
+        for (const std::size_t body : mode.bodies) {
+            suite.push_back({bodies[body].name + ", " + mode.words,
+                             std::string("G21 G90 G17 ") + mode.words + "\n" + bodies[body].text,
                              mode.tolerance});
         }
     }

@@ -12,7 +12,9 @@ import hal
 import linuxcnc
 
 clock = hal.component("contour_planner_clock")
+clock.newpin("hold", hal.HAL_BIT, hal.HAL_OUT)
 clock.ready()
+hal.connect("contour_planner_clock.hold", "hold")
 status = linuxcnc.stat()
 command = linuxcnc.command()
 errors = linuxcnc.error_channel()
@@ -56,26 +58,34 @@ def run(path, limit):
     command.wait_complete()
     while errors.poll():
         pass
-    before = hal.get_value("busy_time.out")
-    # The task may turn a run down while it settles into automatic mode: ask again until the
-    # program runs and the machine moves (every program here moves).
+    # Held, the planner takes each move the task queues and moves none: once the queue stops
+    # growing (the whole program, or all up to a dwell, which waits for the machine), release
+    # it. Fed a move at a time, the planner would stop whenever the task fell behind it.
+    clock["hold"] = True
     for attempt in range(5):
         command.auto(linuxcnc.AUTO_RUN, 0)
-        if wait_for(lambda: status.interp_state != linuxcnc.INTERP_IDLE and
-                    hal.get_value("busy_time.out") > before, 2):
+        if wait_for(lambda: status.queue > 0, 2):
             break
         message = errors.poll()
         if message:
+            clock["hold"] = False
             return "error: " + " ".join(message[1].split())
     else:
+        clock["hold"] = False
         return "error: the program did not start"
-    # The machine may rest a moment within a program too (the task has not queued the next
-    # move yet): it has ended when it stays at rest with the clock still.
+    queued = -1
+    while queued != status.queue:
+        queued = status.queue
+        wait_for(lambda: False, 0.25)
+    before = hal.get_value("busy_time.out")
+    clock["hold"] = False
+    # The machine may rest a moment within a program too (after a dwell the task queues the
+    # next moves): it has ended when it stays at rest with the clock still.
     end = time.monotonic() + limit
     ended = False
     while not ended and wait_for(at_rest, end - time.monotonic()):
         still = hal.get_value("busy_time.out")
-        time.sleep(0.3)
+        time.sleep(0.1)
         status.poll()
         ended = at_rest() and hal.get_value("busy_time.out") == still
     message = errors.poll()

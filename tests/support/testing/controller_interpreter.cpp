@@ -44,7 +44,7 @@ bool Calls(const std::string& line, const char* call) {
 // other with SIGBUS; each gets `home` instead.
 int Interpret(const std::filesystem::path& in, const std::filesystem::path& out,
               const std::filesystem::path& errors, const std::filesystem::path& home,
-              const std::string& toolTable) {
+              const std::string& toolTable, const std::filesystem::path& folder) {
     std::vector<std::string> variables = {"HOME=" + home.string()};
     for (char** variable = environ; *variable != nullptr; ++variable) {
         if (std::string_view(*variable).starts_with("HOME=")) continue;
@@ -60,6 +60,8 @@ int Interpret(const std::filesystem::path& in, const std::filesystem::path& out,
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    // Where it looks for the files of subroutines a program calls.
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     std::string path = CONTROLLER_INTERPRETER;
     std::string flag = "-g";
     std::string inPath = in.string();
@@ -86,15 +88,19 @@ int Interpret(const std::filesystem::path& in, const std::filesystem::path& out,
 
 }  // namespace
 
-ControllerRun RunControllerInterpreter(std::string_view program, const std::string& toolTable) {
+ControllerRun RunControllerInterpreter(std::string_view program, const std::string& toolTable,
+                                       const SubroutineFolder& subroutines) {
     char pattern[] = "/tmp/contour-controller-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return {};
     const std::filesystem::path folder = pattern;
     std::ofstream(folder / "in.ngc", std::ios::binary) << program;
+    for (const auto& [name, text] : subroutines.files) {
+        std::ofstream(folder / name, std::ios::binary) << text;
+    }
 
     ControllerRun run;
-    run.exitCode =
-        Interpret(folder / "in.ngc", folder / "out.txt", folder / "errors.txt", folder, toolTable);
+    run.exitCode = Interpret(folder / "in.ngc", folder / "out.txt", folder / "errors.txt", folder,
+                             toolTable, subroutines.folder.empty() ? folder : subroutines.folder);
     std::ifstream out(folder / "out.txt");
     double unit = 1;
     double feedRate = 0;  // mm/min, or mm per revolution
@@ -331,4 +337,15 @@ std::vector<gcode::Tool> ReadToolTable(const std::string& path) {
         if (numbered) tools.push_back(tool);
     }
     return tools;
+}
+
+gcode::SubroutineFiles FilesOf(const SubroutineFolder& subroutines) {
+    return [subroutines](std::string_view name) -> std::optional<std::string> {
+        const auto given = subroutines.files.find(std::string(name));
+        if (given != subroutines.files.end()) return given->second;
+        if (subroutines.folder.empty()) return std::nullopt;
+        std::ifstream in(subroutines.folder / std::string(name), std::ios::binary);
+        if (!in) return std::nullopt;
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
 }

@@ -20,6 +20,8 @@
 //     -> exitCode 1, refusedLine "G1 X2 Q5", moves {Feed, end (1, 0, 0), 100 mm/min, ...}
 #pragma once
 
+#include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,7 +46,18 @@ struct ControllerRun {
     std::string refusedLine;            // the line it stopped at, as it echoes it; "" if none
 };
 
-ControllerRun RunControllerInterpreter(std::string_view program, const std::string& toolTable = "");
+// Where the controller finds the files of the subroutines a program calls: the folder it runs
+// in, a fresh one by default, and files written into that fresh one (name, text).
+struct SubroutineFolder {
+    std::filesystem::path folder;
+    std::map<std::string, std::string> files;
+};
+
+ControllerRun RunControllerInterpreter(std::string_view program, const std::string& toolTable = "",
+                                       const SubroutineFolder& subroutines = {});
+
+// The reader's way to the same files: those of a SubroutineFolder, from its folder or as given.
+gcode::SubroutineFiles FilesOf(const SubroutineFolder& subroutines);
 
 // Where the reader's reading of a program differs from the controller's run of it, as a
 // sentence for a person; "" when they agree: where the controller runs the program, the reader
