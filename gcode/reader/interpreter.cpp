@@ -60,6 +60,9 @@ Point Add(const Point& a, const Point& b) {
 Point Subtract(const Point& a, const Point& b) {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
+Point Scale(const Point& a, double factor) {
+    return {a.x * factor, a.y * factor, a.z * factor};
+}
 
 bool IsCycle(Code code) {
     return code >= Code::ChipBreakDrill && code <= Code::BoreDwell;
@@ -175,7 +178,7 @@ std::optional<LineProblem> Interpreter::Execute(const Block& block, std::size_t 
         setup_.toolChanged || block.In(G::Other) != nullptr || block.In(G::ToolLength) != nullptr ||
         block.In(G::CoordinateSystem) != nullptr || block.In(G::ToolChange) != nullptr ||
         block.In(G::SavedState) != nullptr || block.Has('T') || setup_.cutter.On() ||
-        block.In(G::CutterRadius) != nullptr;
+        block.In(G::Units) != nullptr || block.In(G::CutterRadius) != nullptr;
     std::optional<LineProblem> problem;
     if (setupChanges) {
         Setup setup = setup_;
@@ -411,10 +414,12 @@ void Interpreter::SetModes(const Block& block, std::size_t line, Modal& modal, S
     if (block.Has('T')) setup.selectedTool = static_cast<int>(block.Value('T'));
     if (const CodeEntry* change = block.In(G::ToolChange)) {
         setup.toolChanged = true;
-        // M61 only names the tool in the spindle: a G43 without H still takes the length of the
-        // tool the last M6 loaded, as the controller does.
+        // M61 names the tool in the spindle for its own line only: from the next line on, a G43
+        // without H takes the length of the tool the last M6 loaded again, as the controller
+        // does. T0 M6 leaves that tool's length in place, as it does too.
         if (change->code == Code::ChangeTool) {
             setup.toolLoaded = setup.selectedTool;
+            if (setup.selectedTool != 0) setup.lengthTool = setup.selectedTool;
             modal.spindle = Code::SpindleStop;
         }
     }
@@ -449,7 +454,11 @@ void Interpreter::SetModes(const Block& block, std::size_t line, Modal& modal, S
                                                      : Plane::XY;
     }
     if (const CodeEntry* units = block.In(G::Units)) {
+        const double was = modal.millimetresPerUnit;
         modal.millimetresPerUnit = units->code == Code::Inches ? kMillimetresPerInch : 1.0;
+        // The controller keeps a tool length offset as the number it was in the units it was
+        // given in: across G20 or G21 that number means another length, and G49 takes it off.
+        setup.toolOffset = Scale(setup.toolOffset, modal.millimetresPerUnit / was);
     }
 }
 
@@ -469,8 +478,11 @@ std::optional<LineProblem> Interpreter::SetOffsets(const Block& block, const Lin
     if (const CodeEntry* length = block.In(G::ToolLength)) {
         Point offset;
         if (length->code == Code::ToolLengthFromTable) {
-            double h = setup.toolLoaded;
-            if (block.Has('H')) {
+            // Without H, or with H0, the tool in the spindle: the one M61 names on this line, or
+            // else the one the last M6 loaded.
+            double h =
+                block.Holds(Code::SetTool, G::ToolChange) ? block.Value('Q') : setup.lengthTool;
+            if (block.Has('H') && block.Value('H') != 0) {
                 h = block.Value('H');
                 if (h < 0 || !IsWhole(h)) return Refused(K::BadNumber, "H 要是刀号：0 或正整数");
             }
@@ -532,9 +544,12 @@ std::optional<LineProblem> Interpreter::SetOffsets(const Block& block, const Lin
                 if (l == 2) {
                     offset = {given('X', offset.x), given('Y', offset.y), given('Z', offset.z)};
                 } else {
-                    // The offset that makes the current place read as the given coordinates.
+                    // The offset that makes the current place read as the given coordinates
+                    // in that system, with the G92 and tool offsets in force, whether or not
+                    // it is the one in use.
                     const Point machine = Add(modal.at, was);
-                    const Point others = Subtract(was, offset);
+                    const Point others =
+                        Subtract(was, setup.coordinateSystems[setup.coordinateSystem]);
                     if (block.Has('X')) offset.x = machine.x - others.x - given('X', 0);
                     if (block.Has('Y')) offset.y = machine.y - others.y - given('Y', 0);
                     if (block.Has('Z')) offset.z = machine.z - others.z - given('Z', 0);
@@ -920,10 +935,11 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
         old = r;
     }
     const double clear = modal.returnToR ? r : old;
-    // The first hole is reached at the tool's height, or R if that is higher, under G99, at
-    // that start height under G98; the others at the clearance. A line that goes on with the
-    // cycle rises at the hole only when its R is above where the cycle began.
-    double height = modal.returnToR ? std::max(Across(at, plane), r) : old;
+    // The first hole is reached at the tool's height where that is above R (after a cycle
+    // under G99 it may be below where the cycles began), or else at the clearance, as the
+    // others are. A line that goes on with the cycle rises at the hole only when its R is above
+    // where the cycle began.
+    double height = Across(at, plane) > r ? Across(at, plane) : clear;
     for (int repeat = static_cast<int>(repeats); repeat > 0; --repeat) {
         if (polar && modal.incremental) {
             if (const char* problem = polarStep()) return Refused(K::MissingEndPoint, problem);

@@ -97,7 +97,8 @@ class Interpreter {
         Point home;   // G28.1, machine mm
         Point home2;  // G30.1
         int selectedTool = 0;
-        int toolLoaded = 0;  // by the last M6: the tool a G43 without H takes the length of
+        int toolLoaded = 0;  // by the last M6
+        int lengthTool = 0;  // the tool a G43 without H takes the length of: the last M6's but T0
         std::optional<Modal> savedModes;  // by M70, for M72
         CutterCompensation cutter;
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "gcode/contour/contour_generator.h"
+#include "gcode/figures/toolpath_figures.h"
 #include "gcode/reader/toolpath.h"
 #include "testing/controller_interpreter.h"
 #include "testing/reference_programs.h"
@@ -572,6 +573,58 @@ TEST(ToolpathAgainstController, CutterRadiusCompensationOnRandomPaths) {
         SCOPED_TRACE(program.str());
         ExpectSameAsController(program.str());
         if (HasFailure()) return;
+    }
+}
+
+// Small programs on which the reader once read moves other than the controller's: tool lengths
+// taken on a tool change, from M61, H0, after T0 or across a change of units; G10 L20 on a
+// system not in use; a cycle under G98 after one under G99. Moves as the controller's, and the
+// figures as the moves show them.
+TEST(ToolpathAgainstController, ToolLengthsOffsetsAndCyclesOnceReadOtherwise) {
+    struct Case {
+        const char* program;
+        double rapidLength;  // mm, as the controller's moves add up
+        double deepestZ;
+        std::size_t plunges;
+        std::size_t rotaryMoves;
+    };
+    const Case cases[] = {
+        // After a tool change the controller takes its place again from its last move, which
+        // undoes a G43 on the line of the change but not one on a line after it.
+        {"T1 M6 G43\nG0 Z10\nM2\n", 10, 0, 0, 0},
+        {"T1 M6\nG43\nG0 Z10\nM2\n", 22.9794, 0, 0, 0},
+        {"T1 M6 G43\nG0 X1\nM2\n", 1, 0, 0, 0},
+        {"T1 M6\nG43\nG0 X1\nM2\n", 1, 0, 0, 0},
+        // M61 names the tool G43 takes the length of; H0 and T0 keep the loaded tool's.
+        {"G0 Z0\nM61 Q3 G43\nG53 G0 Z0\nM2\n", 32.3342, 0, 0, 0},
+        {"T1 M6\nG0 Z0\nM61 Q3\nG43\nG0 X1\nM2\n", 1, 0, 0, 0},
+        {"T2 M6\nG0 Z0\nT0 M6\nG43 H0\nG0 X1\nM2\n", 1, 0, 0, 0},
+        {"T1 M6\nG0 Z0\nG43 H0\nG0 X1\nM2\n", 1, 0, 0, 0},
+        {"T1 M6\nG0 Z0\nT0 M6\nG43\nG0 X1\nM2\n", 1, 0, 0, 0},
+        // The length stays the number it was across G20, and G49 takes that number off.
+        {"G21 G43 H2\nG20\nG49\nG0 X1\nM2\n", 25.4, 0, 0, 0},
+        {"G20 G43 H1\nG21\nG0 X1\nG49\nG0 X2\nM2\n", 2, 0, 0, 0},
+        // G73 under G98 after a G81 under G99: to the next hole at the R plane the tool is at,
+        // back to the height the cycles began at.
+        {"G0 Z20\nG81 X10 Y10 Z-6 R10 F100\nG98 G73 X0 Y0 Z5 R6 Q1\nM2\n", 93.2843, -6, 2, 0},
+        {"G0 Z20\nG99 G81 X10 Y10 Z-6 R10 F100\nG98 X0 Y0 R12\nX5\nM2\n", 150.4626, -6, 3, 0},
+        {"G0 Z20\nG81 X10 Y10 Z-6 R10 F100\nG98 G73 X0 Y0 Z-6 R10 Q4\nM2\n", 114.2246, -6, 5, 0},
+        // G10 L20 sets a system, in use or not, from where the tool is, G92 and tool offsets
+        // kept.
+        {"G10 L20 P2 X5\nG10 L20 P2 X5\nG55\nG0 Y1\nM2\n", 1, 0, 0, 0},
+        {"G10 L2 P2 X3\nG10 L20 P2 X5\nG10 L20 P2 X5\nG55\nG0 Y1\nM2\n", 1, 0, 0, 0},
+        {"G0 X2 Z1\nG92 X1 Z1\nG43 H1\nG10 L20 P2 X5 Z5\nG55\nG0 Y1\nM2\n", 3.2361, 0, 0, 0},
+        {"G0 X2 Z1\nG92 X1 Z1\nG43 H1\nG10 L20 P1 X5 Z5\nG0 Y1\nM2\n", 3.2361, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        EXPECT_TRUE(ExpectSameAsController(c.program));
+        const Toolpath path = ReadToolpath(c.program);
+        const ToolpathFigures figures = MeasureToolpath(path.moves);
+        EXPECT_NEAR(figures.rapidLength, c.rapidLength, 1e-3);
+        EXPECT_NEAR(figures.deepestZ.value_or(0), c.deepestZ, 1e-9);
+        EXPECT_EQ(figures.plunges, c.plunges);
+        EXPECT_EQ(figures.rotaryMoves, c.rotaryMoves);
     }
 }
 
