@@ -42,6 +42,10 @@ constexpr double kClickReach = 5;
 constexpr int kMaxProblemRows = 8;
 // Room for a drawing worth reading above the side view and the panel; the screen may leave less.
 constexpr QSize kPreferredSize(960, 760);
+// The narrowest the preview gets. Its texts wrap rather than widen it: a long file or machine
+// name must never push the window off the screen, nor make its placement depend on whether the
+// figures have arrived yet.
+constexpr int kMinimumWidth = 480;
 constexpr int kSideViewHeight = 90;
 constexpr int kLegendHeight = 44;
 constexpr int kFigureColumns = 3;
@@ -87,6 +91,7 @@ ToolpathPreview::ToolpathPreview(QPlainTextEdit& programBox, const QLineEdit& to
     QFont font = KaiFont();
     font.setPixelSize(scene::kTextPixelHeight);
     setFont(font);
+    setMinimumWidth(kMinimumWidth);
     resize(kPreferredSize);
 
     topView_ = new ToolpathTopView;
@@ -103,14 +108,17 @@ ToolpathPreview::ToolpathPreview(QPlainTextEdit& programBox, const QLineEdit& to
         column->setTextFormat(Qt::PlainText);
         column->setTextInteractionFlags(Qt::TextSelectableByMouse);
         column->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        column->setWordWrap(true);
         figureColumns->addWidget(column, 1);
     }
     moveLine_ = new QLabel;
     moveLine_->setObjectName(QStringLiteral("这一段"));
     moveLine_->setTextFormat(Qt::PlainText);
     moveLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    moveLine_->setWordWrap(true);
     problemsLine_ = new QLabel;
     problemsLine_->setObjectName(QStringLiteral("问题标题"));
+    problemsLine_->setWordWrap(true);
     problems_ = new QListWidget;
     problems_->setObjectName(QStringLiteral("问题"));
     problems_->setAccessibleName(QStringLiteral("读不懂的行"));
@@ -186,7 +194,7 @@ void ToolpathPreview::showEvent(QShowEvent* event) {
                 ScreenRectOf(owner->screen()->availableGeometry()),
                 ScreenRectOf(owner->frameGeometry()), ScreenRectOf(ControlsOnScreen(*owner)),
                 ScreenSizeOf(kPreferredSize.grownBy(frameMargins)),
-                ScreenSizeOf(minimumSizeHint().grownBy(frameMargins)));
+                ScreenSizeOf(minimumSizeHint().expandedTo(minimumSize()).grownBy(frameMargins)));
             return QRect(frame.left, frame.top, frame.Width(), frame.Height());
         });
         placed_ = true;

@@ -377,6 +377,27 @@ class ToolpathPreviewTest : public QObject, public FormUnderTest {
         QCOMPARE(highlighted(), 2);
     }
 
+    // The window is placed on the screen before its figures arrive; long texts (a far move
+    // with many modes described, a long figure) wrap, so the narrowest the window can be stays
+    // what it was when it was placed, and it never grows off the screen.
+    void textsNeverWidenThePreview() {
+        const QString farMove =
+            "G90 G21 G17 G55 G1 X-123456.789 Y-123456.789 Z-123456.789 F12345.678\r\nM30\r\n";
+        ProgramBox()->setPlainText(farMove);
+        Press(window_.get(), Qt::Key_F5);
+        QVERIFY(QTest::qWaitForWindowExposed(Preview()));
+        const int placedMinimum =
+            Preview()->minimumSizeHint().expandedTo(Preview()->minimumSize()).width();
+        WaitForReading();
+        Preview()->activateWindow();
+        QTRY_VERIFY(Preview()->isActiveWindow());
+        QTest::keyClick(Preview(), Qt::Key_End);
+        QVERIFY(Preview()->findChild<QLabel*>("这一段")->text().contains("X-123456.789"));
+        QCoreApplication::processEvents();
+        QCOMPARE(Preview()->minimumSizeHint().expandedTo(Preview()->minimumSize()).width(),
+                 placedMinimum);
+    }
+
     // At the size it first appears, the top view takes most of the window, and the side view
     // runs under it as wide.
     void topViewTakesMostOfTheWindow() {
