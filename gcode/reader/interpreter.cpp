@@ -202,6 +202,7 @@ std::optional<LineProblem> Interpreter::Execute(const Block& block, std::size_t 
     for (Move& move : std::span<Move>(moves).subspan(before)) {
         move.pathMode = modal_.pathMode;
         move.blendTolerance = modal_.blendTolerance;
+        move.joinTolerance = modal_.joinTolerance;
     }
     if (block.Holds(Code::End, G::Stop)) ended_ = true;
     return std::nullopt;
@@ -516,9 +517,12 @@ std::optional<LineProblem> Interpreter::SetOffsets(const Block& block, const Lin
         modal.pathMode = path->code == Code::ExactStop   ? PathMode::ExactStop
                          : path->code == Code::ExactPath ? PathMode::ExactPath
                                                          : PathMode::Blend;
-        // The controller takes a P below zero as none.
-        const double p = path->code == Code::Blend ? block.ValueOr('P', 0) : 0;
-        modal.blendTolerance = std::max(p, 0.0) * unit;
+        // The controller takes a P or Q below zero as none, and Q as P when only P is given.
+        const bool blend = path->code == Code::Blend;
+        const double p = blend ? block.ValueOr('P', -1) : -1;
+        const double q = blend ? block.ValueOr('Q', -1) : -1;
+        modal.blendTolerance = static_cast<float>(std::max(p, 0.0) * unit);
+        modal.joinTolerance = static_cast<float>(std::max(q >= 0 ? q : p, 0.0) * unit);
     }
     // 19. offsets and homes.
     if (const CodeEntry* once = codes.once) {

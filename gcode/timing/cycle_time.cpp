@@ -24,6 +24,8 @@ constexpr double kKinkRatio = 0.1;
 constexpr double kGapCycles = 4;
 // A rounding arc strays from the corner by at most this share of either move's length.
 constexpr double kToleranceShare = 0.25;
+// The most straight feeds the controller joins into one line.
+constexpr std::size_t kMostJoined = 101;
 // Moves shorter than this are no move to the planner.
 constexpr double kNoLength = 1e-9;
 
@@ -71,12 +73,15 @@ double PlaneBound(const Machine& machine, Plane plane, double AxisLimits::*limit
 // A move as the planner sees it: its length, its direction at both ends, and its limits.
 struct Piece {
     std::size_t move = 0;
+    std::size_t lastMove = 0;  // the same, or the last of the moves joined into this one
     double length = 0;
     Vector startDirection;
     Vector endDirection;
     double velocity = 0;            // mm/s, the most it may reach
     double acceleration = 0;        // mm/s², along the path
     double cornerAcceleration = 0;  // mm/s², across the path where a corner is rounded
+    // The share of its acceleration a move gives up to kinks at its ends: the larger of the two.
+    double kinkReduction = 0;
     bool rapid = false;
     bool arc = false;
 };
@@ -90,7 +95,7 @@ Vector ArcDirection(const Move& arc, double angle, double radius, double rise) {
 
 Piece MakePiece(const Move& move, std::size_t index, const Machine& machine) {
     Piece piece;
-    piece.move = index;
+    piece.move = piece.lastMove = index;
     piece.rapid = move.kind == MoveKind::Rapid;
     piece.arc = IsArc(move);
     piece.length = MoveLength(move);
@@ -125,6 +130,7 @@ Piece MakePiece(const Move& move, std::size_t index, const Machine& machine) {
 // the most speed it may reach and the most it may have at its end.
 struct Segment {
     std::size_t move = 0;
+    std::size_t lastMove = 0;  // a stretch of joined moves shares its time by their lengths
     double length = 0;
     double velocity = 0;
     double acceleration = 0;
@@ -137,8 +143,8 @@ void Add(std::vector<Segment>& segments, const Piece& piece, double length, doub
          const Machine& machine) {
     if (length <= kNoLength) return;
     const double sampled = length / (machine.servoPeriod * kMinimumCycles);
-    segments.push_back({piece.move, length, std::min(piece.velocity, sampled), piece.acceleration,
-                        endCap, 0, piece.rapid});
+    segments.push_back({piece.move, piece.lastMove, length, std::min(piece.velocity, sampled),
+                        piece.acceleration * (1 - piece.kinkReduction), endCap, 0, piece.rapid});
 }
 
 // The corner between `a` and `b` rounded by an arc within `tolerance` (0: none), using at most
@@ -164,9 +170,14 @@ Rounding Round(const Piece& a, const Piece& b, double cosine, double tolerance, 
     const double length = radius * turn;
     const double velocity = std::min({wanted, std::sqrt(acceleration * radius),
                                       length / (machine.servoPeriod * kMinimumCycles)});
-    rounding.arc = {
-        a.move,   length, velocity, kTangentialShare * std::min(a.acceleration, b.acceleration),
-        HUGE_VAL, 0,      a.rapid};
+    rounding.arc = {a.lastMove,
+                    a.lastMove,
+                    length,
+                    velocity,
+                    kTangentialShare * std::min(a.acceleration, b.acceleration),
+                    HUGE_VAL,
+                    0,
+                    a.rapid};
     return rounding;
 }
 
@@ -185,19 +196,62 @@ double Seconds(double length, double v0, double v1, double top, double accelerat
     return (2 * peak - v0 - v1) / acceleration + std::max(0.0, length - ramps) / peak;
 }
 
-// How much of the axes' acceleration turning from `a` into `b` within one servo cycle at the
-// speed both allow would take; arcs count double, as their tangential share is half.
-double KinkScale(const Piece& a, const Piece& b, double speed, const Machine& machine) {
+// How much of the axes' acceleration turning from `a` into `b` within one servo cycle would
+// take, at the speed both allow (their feed, and no more than a move's length per cycle) plus
+// what `b` may gain in that cycle; arcs count double, as their tangential share is half.
+double KinkScale(const Piece& a, const Piece& b, const Machine& machine) {
+    const double speed = std::min(
+        {a.velocity, b.velocity, a.length / machine.servoPeriod, b.length / machine.servoPeriod});
+    const double rate = speed / machine.servoPeriod + b.cornerAcceleration;
     const Vector change{b.startDirection.x - a.endDirection.x,
                         b.startDirection.y - a.endDirection.y,
                         b.startDirection.z - a.endDirection.z};
     const double parts[] = {std::abs(change.x), std::abs(change.y), std::abs(change.z)};
     double scale = 0;
     for (std::size_t axis = 0; axis < 3; ++axis) {
-        scale = std::max(
-            scale, parts[axis] * speed / machine.servoPeriod / machine.axes[axis].acceleration);
+        scale = std::max(scale, parts[axis] * rate / machine.axes[axis].acceleration);
     }
     return a.arc || b.arc ? scale / kTangentialShare : scale;
+}
+
+// Both moves give up `share` of their acceleration to the kink between them.
+void ShareKink(Piece& a, Piece& b, double share) {
+    a.kinkReduction = std::max(a.kinkReduction, share);
+    b.kinkReduction = std::max(b.kinkReduction, share);
+}
+
+double Distance(const Point& a, const Point& b) {
+    return std::hypot(b.x - a.x, b.y - a.y, b.z - a.z);
+}
+
+// How far `p` lies from the line from `a` to `b`.
+double DistanceToLine(const Point& p, const Point& a, const Point& b) {
+    const Vector ab{b.x - a.x, b.y - a.y, b.z - a.z};
+    const Vector ap{p.x - a.x, p.y - a.y, p.z - a.z};
+    const double t = std::clamp(Dot(ap, ab) / Dot(ab, ab), 0.0, 1.0);
+    return Distance(p, {a.x + ab.x * t, a.y + ab.y * t, a.z + ab.z * t});
+}
+
+// The last of the moves from `first` on that the controller runs as one line (see Move's
+// joinTolerance): it takes the next straight feed as long as the ends of those it has taken
+// stay within the tolerance of the line to the next one's end.
+std::size_t JoinedUpTo(std::span<const Move> moves, std::size_t first) {
+    const Move& head = moves[first];
+    const auto joins = [&](const Move& move) {
+        return move.kind == MoveKind::Feed && move.pathMode == PathMode::Blend && !move.otherAxes &&
+               move.feedRate == head.feedRate && move.joinTolerance == head.joinTolerance;
+    };
+    if (head.joinTolerance <= 0 || !joins(head)) return first;
+    std::size_t last = first;
+    while (last + 1 < moves.size() && last + 1 - first < kMostJoined && joins(moves[last + 1])) {
+        const Point& end = moves[last + 1].end;
+        if (Distance(head.start, end) <= kNoLength) break;
+        for (std::size_t k = first; k <= last; ++k) {
+            if (DistanceToLine(moves[k].end, head.start, end) > head.joinTolerance) return last;
+        }
+        ++last;
+    }
+    return last;
 }
 
 std::vector<Segment> Segments(std::span<const Move> moves, const Machine& machine) {
@@ -220,27 +274,33 @@ std::vector<Segment> Segments(std::span<const Move> moves, const Machine& machin
         const Move& move = moves[i];
         if (move.kind == MoveKind::Dwell) {
             drain();
-            segments.push_back({i, 0, 0, 1, 0, move.seconds, false});
+            segments.push_back({i, i, 0, 0, 1, 0, move.seconds, false});
             continue;
         }
-        Piece piece = MakePiece(move, i, machine);
+        const std::size_t last = JoinedUpTo(moves, i);
+        Move joined = move;
+        joined.end = moves[last].end;
+        Piece piece = MakePiece(joined, i, machine);
+        piece.lastMove = last;
+        i = last;
         if (piece.length <= kNoLength) continue;
         double length = piece.length;
         if (held) {
             const PathMode mode = moves[held->move].pathMode;
             const double cosine = Dot(held->endDirection, piece.startDirection);
             const double speed = std::min(held->velocity, piece.velocity);
-            const double kink = KinkScale(*held, piece, speed, machine);
+            const double kink = KinkScale(*held, piece, machine);
             if (mode == PathMode::ExactStop || held->rapid != piece.rapid ||
                 cosine < kSharpCorner) {
                 release(0);
             } else if (kink < kKinkRatio) {
                 // Tangent enough to pass at speed, the acceleration spent on the kink taken
                 // from both.
-                held->acceleration *= 1 - kink;
-                piece.acceleration *= 1 - kink;
+                ShareKink(*held, piece, kink);
                 release(speed);
             } else if (mode == PathMode::ExactPath) {
+                // A stop, yet the planner has already taken the kink's share from both.
+                ShareKink(*held, piece, kKinkRatio);
                 release(0);
             } else {
                 const double kinkSpeed = speed * kKinkRatio / kink;
@@ -249,8 +309,7 @@ std::vector<Segment> Segments(std::span<const Move> moves, const Machine& machin
                           BlendTolerance(moves[held->move].blendTolerance, *held, piece),
                           std::min(heldLength, length / 2), machine);
                 if (rounding.arc.velocity < kinkSpeed) {
-                    held->acceleration *= 1 - kKinkRatio;
-                    piece.acceleration *= 1 - kKinkRatio;
+                    ShareKink(*held, piece, kKinkRatio);
                     release(kinkSpeed);
                 } else {
                     heldLength -= rounding.cut;
@@ -318,7 +377,15 @@ CycleTime EstimateCycleTime(std::span<const Move> moves, const Machine& machine)
         }
         time.seconds += seconds;
         if (s.rapid) time.rapidSeconds += seconds;
-        time.moveSeconds[s.move] += seconds;
+        if (s.lastMove == s.move) {
+            time.moveSeconds[s.move] += seconds;
+        } else {
+            double length = 0;
+            for (std::size_t m = s.move; m <= s.lastMove; ++m) length += MoveLength(moves[m]);
+            for (std::size_t m = s.move; m <= s.lastMove; ++m) {
+                time.moveSeconds[m] += seconds * MoveLength(moves[m]) / length;
+            }
+        }
     }
     return time;
 }

@@ -411,7 +411,8 @@ TEST(ReadToolpath, MovesKeepThePathModeOfTheirLine) {
     ASSERT_EQ(read.problems.size(), 2u);
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(read.moves[i].pathMode, expected[i].mode) << "move " << i;
-        EXPECT_NEAR(read.moves[i].blendTolerance, expected[i].tolerance, 1e-12) << "move " << i;
+        EXPECT_FLOAT_EQ(read.moves[i].blendTolerance, static_cast<float>(expected[i].tolerance))
+            << "move " << i;
     }
 }
 
