@@ -199,7 +199,9 @@ std::optional<LineProblem> Interpreter::Execute(const Block& block, std::size_t 
     if (setup_.cutter.ToolPlace() && !setup_.cutter.Offsets()) {
         setup_.cutter.Leave(std::span<Move>(moves).subspan(before));
     }
+    const bool cycle = modal_.motion && IsCycle(*modal_.motion);
     for (Move& move : std::span<Move>(moves).subspan(before)) {
+        if (cycle && move.pathMode == PathMode::ExactPath) continue;  // a canned cycle's own
         move.pathMode = modal_.pathMode;
         move.blendTolerance = modal_.blendTolerance;
         move.joinTolerance = modal_.joinTolerance;
@@ -912,9 +914,13 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
     const auto point = [plane](double first, double second, double height) {
         return FromPlane({first, second}, height, plane);
     };
+    // The cycle's own moves run in exact path whatever the program's mode, as the controller
+    // runs them; a rise to R before them keeps the program's mode.
+    PathMode mode = modal.pathMode;
     const auto to = [&](MoveKind kind, Point end) {
         Move move;
         move.kind = kind;
+        move.pathMode = mode;
         move.start = at;
         move.end = end;
         move.line = static_cast<std::uint32_t>(line);
@@ -938,6 +944,7 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
         to(MoveKind::Rapid, point(here.first, here.second, r));
         old = r;
     }
+    mode = PathMode::ExactPath;
     const double clear = modal.returnToR ? r : old;
     // The first hole is reached at the tool's height where that is above R (after a cycle
     // under G99 it may be below where the cycles began), or else at the clearance, as the
