@@ -19,6 +19,7 @@
 #include <string>
 
 #include "gcode/reader/toolpath.h"
+#include "gcode/timing/cycle_time.h"
 #include "gcode/timing/machine.h"
 
 namespace gcode {
@@ -45,5 +46,8 @@ struct ToolpathFigures {
 
 ToolpathFigures MeasureToolpath(std::span<const Move> moves,
                                 const Machine& machine = DefaultMachine());
+// The same, with the moves' cycle time on that machine already estimated.
+ToolpathFigures MeasureToolpath(std::span<const Move> moves, const Machine& machine,
+                                const CycleTime& time);
 
 }  // namespace gcode
