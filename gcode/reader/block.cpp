@@ -130,7 +130,7 @@ constexpr CodeEntry kCodes[] = {
     {'M', 700, SavedState, C::SaveState},
     {'M', 710, SavedState, C::ForgetState},
     {'M', 720, SavedState, C::RestoreState},
-    {'M', 730, SavedState, C::Unsupported, 0, "不支持：子程序里的模态状态 M73"},
+    {'M', 730, SavedState, C::SaveStateForReturn},
     {'M', 980, Other, C::Unsupported, 0, "不支持：子程序 M98/M99"},
     {'M', 990, Other, C::Unsupported, 0, "不支持：子程序 M98/M99"},
 };
@@ -204,6 +204,11 @@ std::optional<LineProblem> ReadBlock(std::span<const Word> words, Block& block) 
                 (code->code == Code::CycleOff || before->code == Code::CycleOff)) {
                 if (code->code != Code::CycleOff) block.Set(*code);
                 continue;
+            }
+            // The controller counts M70 to M73 in the spindle's group.
+            if (code->group == ModalGroup::Spindle || code->group == ModalGroup::SavedState) {
+                before = block.In(ModalGroup::Spindle) ? block.In(ModalGroup::Spindle)
+                                                       : block.In(ModalGroup::SavedState);
             }
             // Codes without a modal group may stand together, unless they are the same.
             if (before != nullptr && (code->group != ModalGroup::Other || before == code)) {

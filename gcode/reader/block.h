@@ -116,9 +116,10 @@ enum class Code : std::uint8_t {
     CoolantOn,
     CoolantOff,
     Overrides,
-    SaveState,     // M70
-    ForgetState,   // M71
-    RestoreState,  // M72
+    SaveState,           // M70
+    SaveStateForReturn,  // M73
+    ForgetState,         // M71
+    RestoreState,        // M72
     Unsupported,
 };
 

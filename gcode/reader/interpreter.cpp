@@ -344,7 +344,7 @@ std::optional<LineProblem> Interpreter::CheckWordValues(const Block& block, cons
     }
     if (block.Holds(Code::RestoreState, G::SavedState)) {
         if (!setup.savedModes) return Refused(K::NoSavedModes, "M72 前面没有用 M70 保存模态");
-        if (setup.cutter.RestoreChangesIt()) {
+        if (setup.savedModes->compensationOn != setup.cutter.On()) {
             return Refused(K::Unsupported, "不支持：M72 恢复刀具半径补偿");
         }
     }
@@ -392,13 +392,54 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
     return std::nullopt;
 }
 
+Interpreter::Modal Interpreter::Restored(const Modal& saved, const Modal& now) {
+    Modal restored = saved;
+    restored.at = now.at;
+    restored.rotary = now.rotary;
+    restored.motion = now.motion;
+    restored.cycleStarted = false;
+    // The controller sets the feed rate again only where its number differs: the same number
+    // in other units keeps the rate the machine has.
+    const auto number = [](const Modal& modal) {
+        return modal.feedMode == Code::InverseTime ? modal.feedRate
+                                                   : modal.feedRate / modal.millimetresPerUnit;
+    };
+    if (number(saved) == number(now)) {
+        restored.feedRate = now.feedRate;
+    }
+    return restored;
+}
+
+void Interpreter::EnterCall() {
+    callersSavedModes_.push_back(setup_.savedModes);
+    setup_.savedModes.reset();
+}
+
+std::optional<LineProblem> Interpreter::LeaveCall() {
+    std::optional<LineProblem> problem;
+    if (setup_.savedModes && setup_.savedModes->restoreOnReturn) {
+        if (setup_.savedModes->compensationOn != setup_.cutter.On()) {
+            problem = Refused(ProblemKind::Unsupported, "不支持：M73 恢复刀具半径补偿");
+        } else {
+            modal_ = Restored(setup_.savedModes->modal, modal_);
+        }
+    }
+    if (callersSavedModes_.empty()) {
+        setup_.savedModes.reset();
+    } else {
+        setup_.savedModes = callersSavedModes_.back();
+        callersSavedModes_.pop_back();
+    }
+    return problem;
+}
+
 // 1. feed mode, 2. F, 3. S, 4. T, 5. tool change, 7. spindle, 9. saved modes, 10. dwell,
 // 11. plane, 12. units, on a line that Check has passed.
 void Interpreter::SetModes(const Block& block, std::size_t line, Modal& modal, Setup& setup,
                            std::vector<Move>& moves) {
     if (!block.HasAnyLetter(LetterMask("FST")) &&
-        !block.HasAnyGroup(GroupMask({G::FeedMode, G::ToolChange, G::Spindle, G::SavedState,
-                                      G::Other, G::Plane, G::Units}))) {
+        !block.HasAnyGroup(GroupMask({G::FeedMode, G::ToolChange, G::Spindle, G::Coolant,
+                                      G::SavedState, G::Other, G::Plane, G::Units}))) {
         return;
     }
     // A feed mode word forgets the rate.
@@ -426,18 +467,22 @@ void Interpreter::SetModes(const Block& block, std::size_t line, Modal& modal, S
     if (const CodeEntry* spindle = block.In(G::Spindle)) modal.spindle = spindle->code;
     // M70 keeps the modes (not where the tool is), M72 brings them back.
     if (const CodeEntry* state = block.In(G::SavedState)) {
-        if (state->code == Code::SaveState) {
-            setup.savedModes = modal;
-            setup.cutter.Remember();
-        } else if (state->code == Code::ForgetState) {
+        if (state->code == Code::ForgetState) {
             setup.savedModes.reset();
+        } else if (state->code == Code::RestoreState) {
+            modal = Restored(setup.savedModes->modal, modal);
         } else {
-            Modal restored = *setup.savedModes;
-            restored.at = modal.at;
-            restored.rotary = modal.rotary;
-            restored.cycleStarted = false;
-            modal = restored;
+            setup.savedModes =
+                SavedModes{.modal = modal,
+                           .compensationOn = setup.cutter.On(),
+                           .restoreOnReturn = state->code == Code::SaveStateForReturn};
         }
+    }
+    // Coolant after the modes a line keeps, which are the ones before its M7 to M9.
+    if (const CodeEntry* coolant = block.In(G::Coolant)) {
+        const bool on = coolant->code == Code::CoolantOn;
+        if (!on || coolant->tenths == 70) modal.mist = on;
+        if (!on || coolant->tenths == 80) modal.flood = on;
     }
     if (const CodeEntry* once = block.In(G::Other); once != nullptr && once->code == Code::Dwell) {
         Move dwell;

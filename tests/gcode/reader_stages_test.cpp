@@ -125,7 +125,7 @@ TEST(ReadBlock, CodesAsTheControllerGroupsThem) {
         {"G38.2 Z-1", "需要机床：探测 G38.2–G38.5"},
         {"G0 U1", "需要机床：U V W 轴"},
         {"X1 X2", "一行里有两个 X"},
-        {"M0 M3 M7 M48 M6 M70", "一行里的 M 代码太多"},
+        {"M0 M3 M7 M48 M6 M70", "同一类的代码一行里出现两次：M70"},  // with the spindle's
     };
     for (const Case& c : cases) EXPECT_EQ(ReadLine(c.line).Message(), c.problem) << c.line;
     const ReadLine motion("G80 G1 X1");

@@ -210,6 +210,22 @@ TEST(ToolpathAgainstController, SubroutinesBranchesAndLoops) {
          "M98 P100\nM99\n",
          true},
         {"G21 G0 X1\nM99\nG0 X2\nM2\n", true},
+        // M70 and M73 keep the modes in the call's own place; M73's come back when it returns,
+        // by endsub, return or M99, but not its motion; M72 restores them, not the coolant
+        // an M70's own line turns on.
+        {"G21 G90 F100 G1\no1 sub\nM73 G20 G91 F5 G0 X1\nX1\no2 if [#1]\no1 return\no2 endif\n"
+         "o1 endsub\no1 call\nX1\nG1 Y1\no1 call [1]\nX3\nM98 P100\nX4\nG1 Y2\nM2\n"
+         "O100\nM73 G20 G91\nG1 X1 F5\nM99\n",
+         true},
+        {"G21 F50 G1 X0\nF100 M70\nF200 M7\nG0 X1\nM72\nX2 Y#<_mist>\nM8 M70\nM9\nM72\n"
+         "G0 X#<_flood>\nM73\nG0 X#<_task>\nM2\n",
+         true},
+        // Each call keeps its own: M72 after the call cannot reach what the call kept.
+        {"G21 F100\no1 sub\nM70\no1 endsub\no1 call\nM72\nM2\n", false},
+        {"G21 F100\nM98 P100\nM72\nM2\nO100\nM70\nM99\n", false},
+        // The controller counts M70 to M73 with the spindle's codes.
+        {"G21 S100 M3 M70\nM2\n", false},
+        {"G21 M70 M71\nM2\n", false},
         // Refused: a return outside a subroutine, an end without its start, a subroutine that
         // is nowhere, M98 beside other words, a definition met twice.
         {"G21 G0 X1\no1 return\nM2\n", false},
@@ -311,8 +327,8 @@ TEST(ToolpathAgainstController, TheLanguageOfCamSystemsAndOperators) {
     }
     // What the controller takes and the reader does not: a problem that names the feature.
     const std::string unsupported[] = {
-        "G38.2 Z-5 F10", "#5221=1",    "G0 X#5161",  "G0 X#<_mist>", "M73",          "G0 X#<_task>",
-        "G33 Z-1 K1",    "G76 P1 Z-1", "G5.2 X1 Y1", "M66 P0 L0",    "G10 L1 P1 Z1", "G52 X1",
+        "G38.2 Z-5 F10", "#5221=1",    "G0 X#5161", "G0 X#<_vmajor>", "G33 Z-1 K1",
+        "G76 P1 Z-1",    "G5.2 X1 Y1", "M66 P0 L0", "G10 L1 P1 Z1",   "G52 X1",
     };
     for (const std::string& line : unsupported) {
         const Toolpath path = ReadToolpath("G21 G0 X0 Y0\n" + line + "\nG0 X5\nM2\n");

@@ -217,7 +217,7 @@ TEST(ReadToolpath, ReportsWhatItCannotRead) {
         {"IF [#1 GT 0] GOTO 5\nM30", 1, Unsupported},
         {"WHILE [#1 LT 3] DO1\nM30", 1, Unsupported},
         {"G65 P9000 A1\nM30", 1, Unsupported},
-        {"G0 X#<_mist>\nM30", 1, Unsupported},
+        {"G0 X#<_vmajor>\nM30", 1, Unsupported},
         {"G0 X[1/0]\nM30", 1, BadExpression},
         {"#5400 = 5\nM30", 1, BadExpression},
         {"o<part> sub\nM30", 1, NoProgramEnd},
