@@ -10,11 +10,9 @@ namespace {
 using enum ModalGroup;
 using C = Code;
 
-constexpr const char* kProbe = "需要机床：探测 G38.2–G38.5";
 constexpr const char* kThread = "不支持：螺纹切削 G33/G76";
 constexpr const char* kSpline = "不支持：样条曲线 G5";
 constexpr const char* kLathe = "不支持：车床代码";
-constexpr const char* kInputOutput = "需要机床：输入输出 M62–M68";
 
 // Every G and M code this reader knows, once: its modal group, what it does, and for the codes
 // the controller takes but this reader does not, what to say.
@@ -45,10 +43,10 @@ constexpr CodeEntry kCodes[] = {
     {'G', 301, Other, C::StoreHome2},
     {'G', 330, Motion, C::Unsupported, 0, kThread},
     {'G', 331, Motion, C::Unsupported, 0, kThread},
-    {'G', 382, Motion, C::Unsupported, 0, kProbe},
-    {'G', 383, Motion, C::Unsupported, 0, kProbe},
-    {'G', 384, Motion, C::Unsupported, 0, kProbe},
-    {'G', 385, Motion, C::Unsupported, 0, kProbe},
+    {'G', 382, Motion, C::Probe},
+    {'G', 383, Motion, C::ProbeMayMiss},
+    {'G', 384, Motion, C::Probe},
+    {'G', 385, Motion, C::ProbeMayMiss},
     {'G', 400, CutterRadius, C::CutterRadiusOff},
     {'G', 410, CutterRadius, C::CutterRadiusLeft},
     {'G', 411, CutterRadius, C::CutterRadiusLeft, 1},
@@ -120,13 +118,13 @@ constexpr CodeEntry kCodes[] = {
     {'M', 530, Override, C::Overrides},
     {'M', 600, Stop, C::Pause},
     {'M', 610, ToolChange, C::SetTool},
-    {'M', 620, Other, C::Unsupported, 0, kInputOutput},
-    {'M', 630, Other, C::Unsupported, 0, kInputOutput},
-    {'M', 640, Other, C::Unsupported, 0, kInputOutput},
-    {'M', 650, Other, C::Unsupported, 0, kInputOutput},
-    {'M', 660, Other, C::Unsupported, 0, kInputOutput},
-    {'M', 670, Other, C::Unsupported, 0, kInputOutput},
-    {'M', 680, Other, C::Unsupported, 0, kInputOutput},
+    {'M', 620, InputOutput, C::DigitalOutput},
+    {'M', 630, InputOutput, C::DigitalOutput},
+    {'M', 640, InputOutput, C::DigitalOutput},
+    {'M', 650, InputOutput, C::DigitalOutput},
+    {'M', 660, InputOutput, C::WaitForInput},
+    {'M', 670, InputOutput, C::AnalogOutput},
+    {'M', 680, InputOutput, C::AnalogOutput},
     {'M', 700, SavedState, C::SaveState},
     {'M', 710, SavedState, C::ForgetState},
     {'M', 720, SavedState, C::RestoreState},

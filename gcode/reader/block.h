@@ -45,6 +45,7 @@ enum class ModalGroup : std::uint8_t {
     Coolant,
     Override,
     SavedState,
+    InputOutput,
     kCount
 };
 
@@ -65,6 +66,8 @@ enum class Code : std::uint8_t {
     BackBore,         // G87
     BoreManual,       // G88
     BoreDwell,        // G89
+    Probe,            // G38.2, G38.4: a contact is required
+    ProbeMayMiss,     // G38.3, G38.5
     // planes, distance, feed mode, units
     PlaneXY,
     PlaneZX,
@@ -116,6 +119,9 @@ enum class Code : std::uint8_t {
     CoolantOn,
     CoolantOff,
     Overrides,
+    DigitalOutput,       // M62 to M65
+    WaitForInput,        // M66
+    AnalogOutput,        // M67, M68
     SaveState,           // M70
     SaveStateForReturn,  // M73
     ForgetState,         // M71

@@ -39,6 +39,11 @@ constexpr double kMaxTurns = 1000;
 // How far G73 backs off and G83 stops short of the last peck: 0.010 in.
 constexpr double kPeckClearance = 0.010 * kMillimetresPerInch;
 
+// Where a probing move ends without a contact, as the controller's interpreter runs it on its
+// own: the probe reaches its target, which it reports as the place of contact, and stands this
+// far back from it towards where it came from.
+constexpr double kProbeBackOff = 0.010 * kMillimetresPerInch;
+
 // The letters of the axes, in the controller's order; X Y Z first, then the rotary axes.
 constexpr char kAxisLetters[] = {'X', 'Y', 'Z', 'A', 'B', 'C'};
 
@@ -204,6 +209,20 @@ std::optional<LineProblem> Interpreter::Execute(const Block& block, std::size_t 
         move.blendTolerance = modal_.blendTolerance;
     }
     if (block.Holds(Code::End, G::Stop)) ended_ = true;
+    if ((modal_.motion == Code::Probe || modal_.motion == Code::ProbeMayMiss) &&
+        moves.size() > before) {
+        const Point touched = Scale(moves.back().end, 1 / modal_.millimetresPerUnit);
+        probed_ = {touched.x,
+                   touched.y,
+                   touched.z,
+                   modal_.rotary[0],
+                   modal_.rotary[1],
+                   modal_.rotary[2],
+                   0,
+                   0,
+                   0,
+                   0};
+    }
     return std::nullopt;
 }
 
@@ -277,7 +296,7 @@ std::optional<LineProblem> Interpreter::CheckWordValues(const Block& block, cons
                                                         const Setup& setup) const {
     using K = ProblemKind;
     if (!block.HasAnyLetter(LetterMask("IJKRPQLHDEFST")) &&
-        !block.HasAnyGroup(GroupMask({G::ToolChange, G::SavedState, G::Other}))) {
+        !block.HasAnyGroup(GroupMask({G::ToolChange, G::SavedState, G::Other, G::InputOutput}))) {
         return std::nullopt;
     }
     const CodeEntry* once = codes.once;
@@ -285,6 +304,8 @@ std::optional<LineProblem> Interpreter::CheckWordValues(const Block& block, cons
     const bool arc = motion && IsArc(*motion);
     const bool cycle = motion && IsCycle(*motion);
     const auto onceIs = [&](Code code) { return once != nullptr && once->code == code; };
+    const CodeEntry* io = block.In(G::InputOutput);
+    const auto ioIs = [&](Code code) { return io != nullptr && io->code == code; };
     if ((block.Has('I') || block.Has('J') || block.Has('K')) && !arc &&
         !(motion && *motion == Code::BackBore)) {
         return Refused(K::MisplacedWord, "I J K 只能用于圆弧 G02/G03 和背镗 G87");
@@ -296,19 +317,21 @@ std::optional<LineProblem> Interpreter::CheckWordValues(const Block& block, cons
     const bool cycleTakesQ = motion && CyclePecks(*motion);
     if (block.Has('P') && !arc && !cycleTakesP && !onceIs(Code::Dwell) &&
         !onceIs(Code::SetOffsets) && !block.Holds(Code::Blend, G::PathControl) &&
-        !block.In(G::Override)) {
+        !block.In(G::Override) && !ioIs(Code::DigitalOutput) && !ioIs(Code::WaitForInput)) {
         return Refused(K::MisplacedWord,
-                       "P 用不上：只用于 G4、G10、G64、圆弧圈数、G82/G84/G86/G88/G89 的停留");
+                       "P 用不上：只用于 G4、G10、G64、圆弧圈数、"
+                       "G82/G84/G86/G88/G89 的停留、M62–M66");
     }
     if (block.Has('Q') && !cycleTakesQ && !block.Holds(Code::Blend, G::PathControl) &&
-        !block.Holds(Code::SetTool, G::ToolChange)) {
-        return Refused(K::MisplacedWord, "Q 用不上：只用于 G73、G83、G64、M61");
+        !block.Holds(Code::SetTool, G::ToolChange) && !ioIs(Code::WaitForInput) &&
+        !ioIs(Code::AnalogOutput)) {
+        return Refused(K::MisplacedWord, "Q 用不上：只用于 G73、G83、G64、M61、M66–M68");
     }
     const CodeEntry* cutterRadius = codes.cutterRadius;
     // G41.1 and G42.1 take L for a lathe tool's orientation.
-    if (block.Has('L') && !cycle && !onceIs(Code::SetOffsets) &&
+    if (block.Has('L') && !cycle && !onceIs(Code::SetOffsets) && !ioIs(Code::WaitForInput) &&
         !(cutterRadius != nullptr && cutterRadius->index == 1)) {
-        return Refused(K::MisplacedWord, "L 用不上：只用于 G10 和固定循环");
+        return Refused(K::MisplacedWord, "L 用不上：只用于 G10、固定循环和 M66");
     }
     if (block.Has('H') && !block.Holds(Code::ToolLengthFromTable, G::ToolLength)) {
         return Refused(K::MisplacedWord, "H 只能用于 G43");
@@ -317,7 +340,10 @@ std::optional<LineProblem> Interpreter::CheckWordValues(const Block& block, cons
         (cutterRadius == nullptr || cutterRadius->code == Code::CutterRadiusOff)) {
         return Refused(K::MisplacedWord, "D 只能用于 G41/G42");
     }
-    if (block.Has('E')) return Refused(K::MisplacedWord, "E 用不上");
+    if (block.Has('E') && !ioIs(Code::WaitForInput) && !ioIs(Code::AnalogOutput)) {
+        return Refused(K::MisplacedWord, "E 用不上：只用于 M66–M68");
+    }
+    if (auto problem = CheckInputOutput(block)) return problem;
 
     // The values of the words that set modes: F counts in the units in force before this
     // line's G20/G21, in the feed mode this line gives.
@@ -351,6 +377,40 @@ std::optional<LineProblem> Interpreter::CheckWordValues(const Block& block, cons
     if (onceIs(Code::Dwell)) {
         if (!block.Has('P')) return Refused(K::MissingEndPoint, "G4 缺少停留时间 P");
         if (block.Value('P') < 0) return Refused(K::BadNumber, "G4 的停留时间不能是负数");
+    }
+    return std::nullopt;
+}
+
+// The machine's inputs and outputs, which change nothing the reader draws: the words that name
+// them, checked as the controller checks them. A wait for an input ends at once here.
+std::optional<LineProblem> Interpreter::CheckInputOutput(const Block& block) {
+    using K = ProblemKind;
+    const CodeEntry* io = block.In(G::InputOutput);
+    if (io == nullptr) return std::nullopt;
+    const auto valid = [&](char letter) { return block.Has(letter) && block.Value(letter) >= 0; };
+    switch (io->code) {
+        case Code::DigitalOutput:
+            if (!block.Has('P')) return Refused(K::MissingEndPoint, "M62–M65 要用 P 给出输出号");
+            break;
+        case Code::AnalogOutput:
+            if (!valid('E')) return Refused(K::MissingEndPoint, "M67/M68 要用 E 给出输出号");
+            break;
+        default: {
+            if (block.Has('P') && block.Has('E')) {
+                return Refused(K::RepeatedWord, "M66 不能同时给 P（数字输入）和 E（模拟输入）");
+            }
+            if (!valid('P') && !valid('E')) {
+                return Refused(K::MissingEndPoint, "M66 要用 P 或 E 给出输入号");
+            }
+            const double l = block.ValueOr('L', 0);
+            if (l < 0 || !IsWhole(l)) return Refused(K::BadNumber, "M66 的 L 要是 0 或正整数");
+            if (l != 0 && block.Has('E')) {
+                return Refused(K::ModeConflict, "模拟输入 M66 E 只能立即读取 L0");
+            }
+            if (l != 0 && block.ValueOr('Q', 0) <= 0) {
+                return Refused(K::MissingEndPoint, "M66 等待输入要用 Q 给出超时");
+            }
+        }
     }
     return std::nullopt;
 }
@@ -709,6 +769,18 @@ std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t l
         modal.rotary[i] = to;
     }
 
+    const bool probe = motion == Code::Probe || motion == Code::ProbeMayMiss;
+    if (probe) {
+        if (setup.cutter.On()) {
+            return Refused(K::ModeConflict, "刀具半径补偿 G41/G42 打开时不能探测");
+        }
+        // A probe that needs a contact cannot find one where it stands.
+        if (motion == Code::Probe && end.x == modal.at.x && end.y == modal.at.y &&
+            end.z == modal.at.z && !otherAxes) {
+            return Refused(K::MissingEndPoint, "探测的终点就是起点");
+        }
+    }
+
     // The move's parts, put together at the end: a Move made early and filled in would be
     // cleared first, a measurable part of reading.
     MoveKind kind = MoveKind::Rapid;
@@ -835,6 +907,11 @@ std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t l
                                              : setup.cutter.Straight(programmed, moves)) {
             return problem;
         }
+    }
+    if (probe) {
+        const Point way = Subtract(modal.at, end);
+        const double length = std::sqrt(way.x * way.x + way.y * way.y + way.z * way.z);
+        if (length > 0) end = Add(end, Scale(way, kProbeBackOff / length));
     }
     modal.at = end;
     return std::nullopt;

@@ -20,6 +20,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "gcode/geometry/move.h"
@@ -52,6 +53,11 @@ class Interpreter {
     // "_X") that this state answers; none for another name.
     std::optional<double> MachineParameter(int number) const;
     std::optional<double> PredefinedParameter(std::string_view name) const;
+
+    // What a probing line (G38.2 to G38.5) sets, for the next lines to read: #5061 to #5069
+    // where the probe stopped, in the program's coordinates and units, and #5070, whether it
+    // touched (it never does here). Given once, after that line; none after another.
+    std::optional<std::array<double, 10>> TakeProbeResult() { return std::exchange(probed_, {}); }
 
     // A subroutine call (o-word or M98) begins and ends. Each call has its own place for the
     // modes M70 and M73 keep, which M72 reads; the modes M73 kept come back when the call
@@ -139,6 +145,7 @@ class Interpreter {
                                      const Setup& setup) const;
     std::optional<LineProblem> CheckWordValues(const Block& block, const LineCodes& codes,
                                                const Modal& modal, const Setup& setup) const;
+    static std::optional<LineProblem> CheckInputOutput(const Block& block);
     std::optional<LineProblem> Run(const Block& block, std::size_t line, Modal& modal, Setup& setup,
                                    std::vector<Move>& moves) const;
     // The modes M72 brings back: where the tool is, its motion and canned cycle stay.
@@ -161,6 +168,7 @@ class Interpreter {
     Modal modal_;
     Setup setup_;
     std::vector<std::optional<SavedModes>> callersSavedModes_;
+    std::optional<std::array<double, 10>> probed_;
     bool ended_ = false;
 };
 

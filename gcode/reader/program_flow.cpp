@@ -1,6 +1,7 @@
 #include "gcode/reader/program_flow.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <deque>
 #include <memory>
@@ -30,6 +31,9 @@ constexpr std::size_t kReservedMoves = 120'000;
 // cycles drill.
 constexpr std::size_t kMoveBudgetPerByte = 4;
 constexpr std::size_t kMoveBudget = 1'000'000;
+
+// Where a probing line's results go: #5061 to #5070.
+constexpr int kFirstProbeParameter = 5061;
 
 // Calls deeper than this stop: a subroutine that calls itself without end.
 constexpr std::size_t kMaxCallDepth = 200;
@@ -666,6 +670,14 @@ Toolpath Runner::Run(ReadingWatch* watch) {
                 }
                 if (!problem) {
                     store_.Apply(line.assignments);
+                    if (const auto probed = machine_.TakeProbeResult()) {
+                        std::array<Assignment, 10> results;
+                        for (std::size_t i = 0; i < results.size(); ++i) {
+                            results[i].number = kFirstProbeParameter + static_cast<int>(i);
+                            results[i].value = (*probed)[i];
+                        }
+                        store_.Apply(results);
+                    }
                     if (machine_.Ended()) ended = true;
                 }
             }

@@ -122,7 +122,7 @@ TEST(ReadBlock, CodesAsTheControllerGroupsThem) {
         {"G1.000001 X1", ""},  // a code is read to a tenth, within a tolerance
         {"G99.999995 X1", "不认识的代码 G99.999995"},  // G100, past the last code
         {"M150", "不支持：自定义 M 代码 M150"},
-        {"G38.2 Z-1", "需要机床：探测 G38.2–G38.5"},
+        {"G38.2 Z-1", ""},
         {"G0 U1", "需要机床：U V W 轴"},
         {"X1 X2", "一行里有两个 X"},
         {"M0 M3 M7 M48 M6 M70", "同一类的代码一行里出现两次：M70"},  // with the spindle's

@@ -222,7 +222,7 @@ TEST(ReadToolpath, ReportsWhatItCannotRead) {
         {"#5400 = 5\nM30", 1, BadExpression},
         {"o<part> sub\nM30", 1, NoProgramEnd},
         {"o100 call\nM30", 1, UnknownWord},
-        {"G38.2 Z-5 F10\nM30", 1, Unsupported},
+        {"G5.1 X1 I1 J1\nM30", 1, Unsupported},
         {"M100\nM30", 1, Unsupported},
         {"G0 X1\nG12\nM30", 2, UnknownWord},
         {"T99 M6\nM30", 1, ToolNotInTable},

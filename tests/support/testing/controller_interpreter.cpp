@@ -119,7 +119,8 @@ ControllerRun RunControllerInterpreter(std::string_view program, const std::stri
         if (Calls(line, "PROGRAM_END(")) run.programEnded = true;
         const double feed = perRevolution ? feedRate * spindleSpeed : feedRate;
         const bool traverse = Calls(line, "STRAIGHT_TRAVERSE(");
-        if (traverse || Calls(line, "STRAIGHT_FEED(")) {
+        // A probing move, which the controller on its own runs to its end: a feed.
+        if (traverse || Calls(line, "STRAIGHT_FEED(") || Calls(line, "STRAIGHT_PROBE(")) {
             const auto v = Arguments(line);
             ControllerMove move;
             move.kind = traverse ? gcode::MoveKind::Rapid : gcode::MoveKind::Feed;
