@@ -10,7 +10,6 @@ namespace {
 using enum ModalGroup;
 using C = Code;
 
-constexpr const char* kThread = "不支持：螺纹切削 G33/G76";
 constexpr const char* kSpline = "不支持：样条曲线 G5";
 constexpr const char* kLathe = "不支持：车床代码";
 
@@ -41,8 +40,8 @@ constexpr CodeEntry kCodes[] = {
     {'G', 281, Other, C::StoreHome},
     {'G', 300, Other, C::Home2},
     {'G', 301, Other, C::StoreHome2},
-    {'G', 330, Motion, C::Unsupported, 0, kThread},
-    {'G', 331, Motion, C::Unsupported, 0, kThread},
+    {'G', 330, Motion, C::Thread},
+    {'G', 331, Motion, C::RigidTap},
     {'G', 382, Motion, C::Probe},
     {'G', 383, Motion, C::ProbeMayMiss},
     {'G', 384, Motion, C::Probe},
@@ -72,7 +71,7 @@ constexpr CodeEntry kCodes[] = {
     {'G', 640, PathControl, C::Blend},
     {'G', 650, Other, C::Unsupported, 0, "不支持：Fanuc 宏调用 G65，这里要用 o<名> call"},
     {'G', 730, Motion, C::ChipBreakDrill},
-    {'G', 760, Motion, C::Unsupported, 0, kThread},
+    {'G', 760, Motion, C::Unsupported, 0, "不支持：螺纹切削循环 G76"},
     {'G', 800, Motion, C::CycleOff},
     {'G', 810, Motion, C::Drill},
     {'G', 820, Motion, C::DrillDwell},

@@ -306,9 +306,14 @@ std::optional<LineProblem> Interpreter::CheckWordValues(const Block& block, cons
     const auto onceIs = [&](Code code) { return once != nullptr && once->code == code; };
     const CodeEntry* io = block.In(G::InputOutput);
     const auto ioIs = [&](Code code) { return io != nullptr && io->code == code; };
+    const bool thread = motion && (*motion == Code::Thread || *motion == Code::RigidTap);
     if ((block.Has('I') || block.Has('J') || block.Has('K')) && !arc &&
-        !(motion && *motion == Code::BackBore)) {
-        return Refused(K::MisplacedWord, "I J K 只能用于圆弧 G02/G03 和背镗 G87");
+        !(motion && *motion == Code::BackBore) &&
+        !(thread && !block.Has('J') && (!block.Has('I') || *motion == Code::RigidTap))) {
+        return Refused(K::MisplacedWord, "I J K 只能用于圆弧 G02/G03、背镗 G87 和螺纹 G33 的 K");
+    }
+    if (thread && block.Has('F')) {
+        return Refused(K::MisplacedWord, "螺纹切削 G33/G33.1 不用 F，用 K");
     }
     if (block.Has('R') && !arc && !cycle && !onceIs(Code::SetOffsets)) {
         return Refused(K::MisplacedWord, "R 只能用于圆弧 G02/G03 或固定循环");
@@ -769,6 +774,9 @@ std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t l
         modal.rotary[i] = to;
     }
 
+    if (motion == Code::Thread || motion == Code::RigidTap) {
+        return Threading(block, motion, line, end, otherAxes, modal, setup, moves);
+    }
     const bool probe = motion == Code::Probe || motion == Code::ProbeMayMiss;
     if (probe) {
         if (setup.cutter.On()) {
@@ -914,6 +922,45 @@ std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t l
         if (length > 0) end = Add(end, Scale(way, kProbeBackOff / length));
     }
     modal.at = end;
+    return std::nullopt;
+}
+
+// A thread (G33) feeds to its end as the spindle turns, K along the way for each turn; a rigid
+// tap (G33.1) feeds there, and with the spindle turned round, back to where it began. The feed
+// rate is K times the spindle speed, whatever the feed mode.
+std::optional<LineProblem> Interpreter::Threading(const Block& block, Code motion, std::size_t line,
+                                                  const Point& end, bool otherAxes, Modal& modal,
+                                                  const Setup& setup,
+                                                  std::vector<Move>& moves) const {
+    using K = ProblemKind;
+    // Each line gives its pitch.
+    if (!block.Has('K')) return Refused(K::MissingEndPoint, "螺纹切削 G33/G33.1 缺少螺距 K");
+    if (modal.spindle == Code::SpindleStop) {
+        return Refused(K::SpindleNotTurning, "主轴没有转：螺纹切削要先 M3 或 M4");
+    }
+    if (setup.cutter.On()) return Refused(K::Unsupported, "不支持：刀具半径补偿下的螺纹切削");
+    // The controller runs a pitch of 0 or less, which a machine cannot cut.
+    const double pitch = block.Value('K') * modal.millimetresPerUnit;
+    if (pitch <= 0) return Refused(K::BadNumber, "螺距 K 要大于 0");
+    const double feedRate = pitch * modal.spindleSpeed;
+    if (!(feedRate > 0)) return Refused(K::FeedRateNotPositive, "螺纹切削要主轴转速 S");
+    if (!std::isfinite(feedRate)) return OutOfRange();
+    const auto feed = [&](const Point& from, const Point& to) {
+        Move move;
+        move.kind = MoveKind::Feed;
+        move.otherAxes = otherAxes;
+        move.line = static_cast<std::uint32_t>(line);
+        move.start = from;
+        move.end = to;
+        move.feedRate = feedRate;
+        moves.push_back(move);
+    };
+    feed(modal.at, end);
+    if (motion == Code::RigidTap) {
+        feed(end, modal.at);
+    } else {
+        modal.at = end;
+    }
     return std::nullopt;
 }
 

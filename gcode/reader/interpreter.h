@@ -157,6 +157,9 @@ class Interpreter {
                                           std::vector<Move>& moves) const;
     std::optional<LineProblem> Travel(const Block& block, std::size_t line, Modal& modal,
                                       Setup& setup, std::vector<Move>& moves) const;
+    std::optional<LineProblem> Threading(const Block& block, Code motion, std::size_t line,
+                                         const Point& end, bool otherAxes, Modal& modal,
+                                         const Setup& setup, std::vector<Move>& moves) const;
     std::optional<LineProblem> CannedCycle(const Block& block, Code cycle, std::size_t line,
                                            Modal& modal, std::vector<Move>& moves) const;
     std::optional<double> ToolLengthOf(int tool) const;

@@ -102,7 +102,7 @@ TEST(ReadBlock, ContractExamples) {
     EXPECT_FALSE(block.Has('Y'));
 
     EXPECT_EQ(ReadLine("G0 G1 X1").Message(), "同一类的代码一行里出现两次：G1");
-    EXPECT_EQ(ReadLine("G33 Z-1 K1").Message(), "不支持：螺纹切削 G33/G76");
+    EXPECT_EQ(ReadLine("G76 P1 Z-1").Message(), "不支持：螺纹切削循环 G76");
 }
 
 TEST(ReadBlock, CodesAsTheControllerGroupsThem) {

@@ -327,8 +327,8 @@ TEST(ToolpathAgainstController, TheLanguageOfCamSystemsAndOperators) {
     }
     // What the controller takes and the reader does not: a problem that names the feature.
     const std::string unsupported[] = {
-        "#5221=1",    "G0 X#5161",  "G0 X#<_vmajor>", "G33 Z-1 K1",
-        "G76 P1 Z-1", "G5.2 X1 Y1", "G10 L1 P1 Z1",   "G52 X1",
+        "#5221=1",    "G0 X#5161",    "G0 X#<_vmajor>", "G76 P1 Z-1",
+        "G5.2 X1 Y1", "G10 L1 P1 Z1", "G52 X1",
     };
     for (const std::string& line : unsupported) {
         const Toolpath path = ReadToolpath("G21 G0 X0 Y0\n" + line + "\nG0 X5\nM2\n");
@@ -409,6 +409,40 @@ TEST(ToolpathAgainstController, Probing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
         EXPECT_EQ(ExpectSameAsController(c.program), c.runs);
+    }
+}
+
+// Threads (G33) and rigid taps (G33.1, there and back) at K per turn of the spindle, in any
+// plane and either distance mode; and what the controller refuses of them. A pitch of 0 or
+// less, which it runs, is flagged: no machine cuts it.
+TEST(ToolpathAgainstController, Threading) {
+    struct Case {
+        const char* program;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"G21 S100 M3\nG33 X1 Z-5 K1\nG91 G33 Z-1 K0.5\nZ-1 K0.5\nG90 G33.1 Z-9 K0.5 A3\n"
+         "G33.1 X1 K1 I2\nG18 G33 Z-12 K1\nM4 G19 G93 G33 Z-13 K1\nG0 X3\nM2\n",
+         true},
+        {"G21 S500 M3 G95 F0.1\nG1 Z-1\nG20 G33 Z-1 K0.1\nG1 Z-1.1\nG33.1 Z-1.5 K0.05\nM2\n", true},
+        {"G21\nG33 Z-5 K1\nM2\n", false},
+        {"G21 S100 M3\nG33 Z-5\nM2\n", false},
+        {"G21 S100 M3\nG33.1 Z-5 K1\nZ-4\nM2\n", false},
+        {"G21 S100 M3\nG33 Z-5 I1 K1\nM2\n", false},
+        {"G21 S100 M3\nG33.1 Z-5 J1 K1\nM2\n", false},
+        {"G21 S100 M3\nG33 Z-5 K1 F5\nM2\n", false},
+        {"G21 S100 M3\nG33 Z-5 K1 P1\nM2\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        EXPECT_EQ(ExpectSameAsController(c.program), c.runs);
+    }
+    for (const char* pitch : {"0", "-1"}) {
+        const Toolpath path =
+            ReadToolpath(std::string("G21 S100 M3\nG33 Z-5 K") + pitch + "\nM2\n");
+        ASSERT_EQ(path.problems.size(), 1u) << pitch;
+        EXPECT_EQ(path.problems[0].line, 2u);
+        EXPECT_EQ(path.problems[0].kind, ProblemKind::BadNumber);
     }
 }
 

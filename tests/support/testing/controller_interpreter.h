@@ -10,8 +10,8 @@
 // the moves come converted to mm and mm/min, as the controller's motion planner takes them: a
 // feed rate in the units in force when the controller set it, which for "G20 F10" is before the
 // G20 on that line, times the spindle speed in feed per revolution. Arcs come in their plane,
-// dwells as moves of their own, probing moves as feeds to their end. A tool table file (rs274 -t)
-// may be given.
+// dwells as moves of their own, probing moves as feeds to their end, a rigid tap as a feed there
+// and back. A tool table file (rs274 -t) may be given.
 //
 //   RunControllerInterpreter("G21 G1 X25.4 F100\nG20 G2 X2 Y0 R0.5\nM30")
 //     -> exitCode 0, programEnded, refusedLine "",
