@@ -418,7 +418,7 @@ std::vector<Segment> Segments(std::span<const Move> moves, const Machine& machin
                     Round(*held, piece, cosine,
                           BlendTolerance(moves[held->move].blendTolerance, *held, piece),
                           heldLength, length, machine);
-                const double half = (std::numbers::pi - std::acos(cosine)) / 2;
+                const double half = (std::numbers::pi - std::acos(std::min(cosine, 1.0))) / 2;
                 const Overlap overlap =
                     OverlapAt(*held, piece, half, moves[held->move].blendTolerance);
                 const double arcSpeed = rounding ? rounding->arc.velocity : 0;
