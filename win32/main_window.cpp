@@ -15,6 +15,7 @@
 #include "win32/dpi.h"
 #include "win32/message_box.h"
 #include "win32/name_dialog.h"
+#include "win32/program_box.h"
 #include "win32/window_class.h"
 #include "win32/window_object.h"
 #include "win32/window_placement.h"
@@ -51,12 +52,9 @@ ChildStyle StyleOf(form::ControlKind kind) {
         case form::ControlKind::ParameterBox:
             return {L"EDIT", ES_CENTER | ES_AUTOHSCROLL | WS_TABSTOP | WS_CLIPSIBLINGS, 0};
         case form::ControlKind::ProgramBox:
-            // Lines are not wrapped: a line of the box is a line of the program, found by the
-            // box's own line index (and wrapping a large program would cost the box dearly).
-            return {L"EDIT",
-                    ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL |
-                        WS_TABSTOP,
-                    WS_EX_CLIENTEDGE};
+            // The standard edit box freezes the window for minutes on a CAM program of some
+            // megabytes; this one paints only the lines in sight.
+            return {kProgramBoxClass, WS_VSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
         case form::ControlKind::Button:
             return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0};
     }
@@ -87,6 +85,7 @@ std::size_t RowOf(form::Control control) {
 MainWindow::MainWindow(form::ProgramState& state) : form_(*this, state) {
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
     RegisterWindowClass(kWindowClass, Procedure, WindowKind::Dialog);
+    RegisterProgramBox();
     // Hidden, with an empty title; placed and sized once its dots per inch are known.
     window_ = ::CreateWindowExW(0, kWindowClass, L"", kStyle, 0, 0, 0, 0, nullptr, nullptr,
                                 instance, this);
@@ -174,7 +173,7 @@ LRESULT CALLBACK MainWindow::ProgramBoxProcedure(HWND box, UINT message, WPARAM 
         return 0;
     }
     if (message == WM_SETTEXT) {
-        // A multi-line edit box reports no EN_CHANGE for text set by the program (generated,
+        // The box reports no EN_CHANGE for text set by the program (generated,
         // opened): told here, the preview follows whatever changes the box.
         const LRESULT result = ::DefSubclassProc(box, message, wParam, lParam);
         reinterpret_cast<MainWindow*>(self)->BoxChanged();
@@ -369,7 +368,7 @@ bool MainWindow::HandleKey(const MSG& message) {
 }
 
 gcode::CodePageText MainWindow::ReadBox(form::Control box) const {
-    // A multi-line edit box keeps its line breaks as CR LF already.
+    // The box keeps its line breaks as CR LF already.
     return winapi::WideToText(WindowText(Find(box)));
 }
 
