@@ -68,11 +68,6 @@ RECT Scaled(const form::Rect& place, UINT dpi) {
             top + win32::Scaled(place.height, dpi)};
 }
 
-void Move(HWND child, RECT place) {
-    ::SetWindowPos(child, nullptr, place.left, place.top, place.right - place.left,
-                   place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 std::size_t RowOf(form::Control control) {
     const auto row =
         std::find_if(form::kControls.begin(), form::kControls.end(),
@@ -300,12 +295,12 @@ void MainWindow::Lay(UINT dpi) {
     for (std::size_t row = 0; row < form::kControls.size(); ++row) {
         const RECT place = Scaled(form::kControls[row].place, dpi);
         if (boxFrames_[row] != nullptr) {
-            Move(boxFrames_[row], place);
+            Place(boxFrames_[row], place);
             const int top = place.top + (place.bottom - place.top - font->LineHeight()) / 2;
-            Move(children_[row],
-                 {place.left + edge, top, place.right - edge, top + font->LineHeight()});
+            Place(children_[row],
+                  {place.left + edge, top, place.right - edge, top + font->LineHeight()});
         } else {
-            Move(children_[row], place);
+            Place(children_[row], place);
         }
         ::SendMessageW(children_[row], WM_SETFONT, font->Handle(), TRUE);
     }
@@ -319,9 +314,7 @@ void MainWindow::Show() {
         window_, {win32::Scaled(form::kClientWidth, dpi), win32::Scaled(form::kClientHeight, dpi)});
     const SIZE frame = {std::max<LONG>(needed.cx, win32::Scaled(form::kOuterWidth, dpi)),
                         std::max<LONG>(needed.cy, win32::Scaled(form::kOuterHeight, dpi))};
-    const RECT place = CentredOnWorkArea(frame);
-    ::SetWindowPos(window_, nullptr, place.left, place.top, frame.cx, frame.cy,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+    Place(window_, CentredOnWorkArea(frame));
     ::ShowWindow(window_, SW_SHOWNORMAL);
     ::UpdateWindow(window_);
 }
