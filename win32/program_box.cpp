@@ -78,13 +78,15 @@ class Box {
     std::size_t WordRight(std::size_t at) const;
 
     void SetFont(HFONT font);
-    void SetText(std::wstring text);
+    void SetText(std::wstring_view text);
     void MoveCaret(std::size_t to, bool extend, bool keepColumn = false);
     void MoveLines(int lines, bool extend);
     void Select(std::size_t anchor, std::size_t caret);
     void SelectWordAt(std::size_t at);
     void ReplaceSelection(std::wstring_view inserted, bool typed = false);
     void Undo();
+    // After an edit by the operator: the caret at `caret`, in sight, and the parent told.
+    void Edited(std::size_t caret);
     void Copy() const;
     void Paste();
     void Notify(WORD code) const;
@@ -189,8 +191,8 @@ void Box::SetFont(HFONT font) {
     PlaceCaret();
 }
 
-void Box::SetText(std::wstring text) {
-    text_.Assign(std::move(text));
+void Box::SetText(std::wstring_view text) {
+    text_.Assign(text);
     anchor_ = caret_ = 0;
     topLine_ = 0;
     scrollX_ = 0;
@@ -235,18 +237,16 @@ void Box::SelectWordAt(std::size_t at) {
 }
 
 void Box::ReplaceSelection(std::wstring_view inserted, bool typed) {
-    caret_ = anchor_ = text_.Replace(SelectionStart(), SelectionEnd(), inserted, typed);
-    column_ = -1;
-    UpdateScrollBar();
-    ScrollCaretIntoView();
-    Redraw();
-    Notify(EN_CHANGE);
+    Edited(text_.Replace(SelectionStart(), SelectionEnd(), inserted, typed));
 }
 
 void Box::Undo() {
-    const std::optional<std::size_t> after = text_.Undo();
-    if (!after) return;
-    caret_ = anchor_ = *after;
+    if (const std::optional<std::size_t> after = text_.Undo()) Edited(*after);
+}
+
+void Box::Edited(std::size_t caret) {
+    caret_ = anchor_ = caret;
+    column_ = -1;
     UpdateScrollBar();
     ScrollCaretIntoView();
     Redraw();

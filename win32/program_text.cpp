@@ -32,13 +32,20 @@ std::wstring WithCrLf(std::wstring_view text) {
     return result;
 }
 
-ProgramText::ProgramText(std::wstring text) {
-    Assign(std::move(text));
+ProgramText::ProgramText(std::wstring_view text) {
+    Assign(text);
 }
 
-void ProgramText::Assign(std::wstring text) {
-    text_ = std::move(text);
-    lineStarts_.assign(1, 0);
+void ProgramText::Assign(std::wstring_view text) {
+    // Room to type in: a typed character then moves the text after it, never the whole text to
+    // a new place. A buffer far larger than the new text is given back.
+    const std::size_t room = text.size() + text.size() / 8 + 4096;
+    if (text_.capacity() > 2 * room) text_ = std::wstring();
+    text_.reserve(room);
+    text_.assign(text);
+    lineStarts_.clear();
+    lineStarts_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), L'\n')) + 1);
+    lineStarts_.push_back(0);
     AddLineStarts(text_, 0, lineStarts_);
     undo_.reset();
 }

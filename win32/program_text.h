@@ -25,7 +25,7 @@ std::wstring WithCrLf(std::wstring_view text);
 
 class ProgramText {
   public:
-    explicit ProgramText(std::wstring text = {});
+    explicit ProgramText(std::wstring_view text = {});
 
     const std::wstring& Text() const { return text_; }
     std::size_t Length() const { return text_.size(); }
@@ -39,7 +39,7 @@ class ProgramText {
     std::size_t LineOf(std::size_t at) const;
 
     // Replaces the whole text; nothing is left to undo.
-    void Assign(std::wstring text);
+    void Assign(std::wstring_view text);
     // Replaces [start, end) with `inserted`; the place after the insertion is returned. A typed
     // character right after the last typed one joins its edit, so Undo takes back the word.
     std::size_t Replace(std::size_t start, std::size_t end, std::wstring_view inserted,
