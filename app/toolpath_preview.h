@@ -14,9 +14,9 @@
 //
 // Picture and text point at each other: a click on the path (within 5 pixels of a move)
 // selects the line that made the move in the G-code box, scrolls it into sight and gives the
-// box the focus; the caret's line is drawn highlighted in the top view with the tool at the
-// end of its move; ←, →, Home and End step to the previous, next, first and last move and
-// take the caret with them; the line under the pictures says the move (scene::DescribeMove).
+// box the focus; the caret's line is drawn highlighted in the top and side views with the tool at
+// the end of its move; ←, →, Home and End step to the previous, next, first and last move and take
+// the caret with them; the line under the pictures says the move (scene::DescribeMove).
 //
 // It follows the box: every change of the G-code box or of the tool diameter box re-reads the
 // program once typing pauses, while the preview is shown. The reading runs on a thread of its

@@ -59,17 +59,6 @@ bool MovesInXY(const gcode::Move& move) {
     return gcode::IsArc(move) || move.start.x != move.end.x || move.start.y != move.end.y;
 }
 
-double LengthInXY(const gcode::Move& move) {
-    if (!gcode::IsArc(move))
-        return std::hypot(move.end.x - move.start.x, move.end.y - move.start.y);
-    if (move.plane == gcode::Plane::XY) return gcode::LengthInPlane(move);
-    Path path;
-    AddMove(path, move);
-    double length = 0;
-    for (const Segment& segment : path.segments) length += Length(segment.to - segment.from);
-    return length;
-}
-
 // Consecutive moves drawn as one path: rapids together, or feeds and arcs at one Z, or a single
 // feed or arc that changes Z.
 struct Run {
@@ -185,12 +174,14 @@ std::optional<TravelArrow> ArrowOnFirstCut(std::span<const gcode::Move> moves) {
     return std::nullopt;
 }
 
-std::vector<Vec> Profile(std::span<const gcode::Move> moves) {
+std::vector<Vec> Profile(std::span<const gcode::Move> moves, std::vector<double>& marks) {
     std::vector<Vec> profile;
     if (moves.empty()) return profile;
     profile.push_back({0, moves.front().start.z});
     double distance = 0;
-    for (const gcode::Move& move : moves) {
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        const gcode::Move& move = moves[i];
+        if (i % kDistanceStride == 0) marks.push_back(distance);
         distance += LengthInXY(move);
         const Vec point{distance, move.end.z};
         if (point == profile.back()) continue;
@@ -290,8 +281,29 @@ ToolpathScene BuildToolpathScene(std::span<const gcode::Move> moves,
         scene.bounds = Unite(Grown(*scene.toolCentre, radius), Vec{0, 0});
         if (scene.toolDiameter) scene.part = PartOfDeepestCut(scene.cuts, radius);
     }
-    scene.profile = Profile(moves);
+    scene.profile = Profile(moves, scene.distanceMarks);
     return scene;
+}
+
+double LengthInXY(const gcode::Move& move) {
+    if (!gcode::IsArc(move))
+        return std::hypot(move.end.x - move.start.x, move.end.y - move.start.y);
+    if (move.plane == gcode::Plane::XY) return gcode::LengthInPlane(move);
+    Path path;
+    AddMove(path, move);
+    double length = 0;
+    for (const Segment& segment : path.segments) length += Length(segment.to - segment.from);
+    return length;
+}
+
+double DistanceBefore(const ToolpathScene& scene, std::span<const gcode::Move> moves,
+                      std::size_t index) {
+    const std::size_t mark = index / kDistanceStride;
+    if (mark >= scene.distanceMarks.size())
+        return scene.profile.empty() ? 0 : scene.profile.back().x;
+    double distance = scene.distanceMarks[mark];
+    for (std::size_t i = mark * kDistanceStride; i < index; ++i) distance += LengthInXY(moves[i]);
+    return distance;
 }
 
 }  // namespace scene
