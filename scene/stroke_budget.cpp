@@ -183,28 +183,39 @@ std::size_t StrokedSegments(std::span<const Shape> shapes) {
     return segments;
 }
 
+double SegmentCost(const Pen& pen) {
+    return std::clamp(std::pow(pen.width / kCostWidth, 2), 1.0, kMostCost);
+}
+
 double StrokeCost(std::span<const Shape> shapes) {
     double cost = 0;
     for (const Shape& shape : shapes) {
-        if (!Stroked(shape)) continue;
-        cost += static_cast<double>(shape.path.segments.size()) *
-                std::clamp(shape.pen->width / kCostWidth, 1.0, kMostCost);
+        if (Stroked(shape)) {
+            cost += static_cast<double>(shape.path.segments.size()) * SegmentCost(*shape.pen);
+        }
     }
     return cost;
 }
 
 void KeepWithinBudget(std::span<Shape> shapes, std::size_t budget) {
-    const auto within = [&] { return StrokeCost(shapes) <= static_cast<double>(budget); };
-    if (within()) return;
+    // Counted by the pens as they come: widening a pen to the grid adds no segment.
+    std::vector<double> costs;
+    for (const Shape& shape : shapes) costs.push_back(Stroked(shape) ? SegmentCost(*shape.pen) : 0);
+    const auto cost = [&] {
+        double sum = 0;
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            sum += static_cast<double>(shapes[i].path.segments.size()) * costs[i];
+        }
+        return sum;
+    };
+    const auto limit = static_cast<double>(std::max<std::size_t>(budget, 1));
+    if (cost() <= limit) return;
     // Where segments fill an area, a grid n times as coarse keeps about 1 / n² of them: the
     // first grid tried is the finest that may be enough. Each pass starts from the last one's
     // points, which the next coarser grid holds every other one of, and a grid wider than any
     // view merges all it can.
-    const double crowding =
-        StrokeCost(shapes) / static_cast<double>(std::max<std::size_t>(budget, 1));
-    for (auto cell =
-             static_cast<double>(std::bit_floor(static_cast<std::uint64_t>(std::sqrt(crowding))));
-         !within() && cell <= kGridReach; cell *= 2) {
+    const auto first = std::bit_floor(static_cast<std::uint64_t>(std::sqrt(cost() / limit)));
+    for (auto cell = static_cast<double>(first); cost() > limit && cell <= kGridReach; cell *= 2) {
         SnapAll(shapes, cell);
     }
 }

@@ -30,11 +30,11 @@
 namespace scene {
 
 inline constexpr double kPixelsPerSegment = 32;
-// A wider pen costs a painter more: a segment counts once for every this many pixels of its
-// pen's width, at least once and at most kMostCost times (a pen wider than the view, zoomed far
-// in, paints no more than the view).
+// A wider pen costs a painter more, as the area it paints: a segment counts (width /
+// kCostWidth)² times, at least once and at most kMostCost times (a pen wider than the view,
+// zoomed far in, paints no more than the view).
 inline constexpr double kCostWidth = 2;
-inline constexpr double kMostCost = 16;
+inline constexpr double kMostCost = 256;
 
 std::size_t StrokeBudget(Size viewport);
 
@@ -43,7 +43,8 @@ std::size_t StrokedSegments(std::span<const Shape> shapes);
 // What the budget counts: those segments, each by its pen's width.
 double StrokeCost(std::span<const Shape> shapes);
 
-// `shapes` in painting order; filled shapes are left as they are and not counted.
+// `shapes` in painting order; filled shapes are left as they are and not counted. The pens count
+// as they come in: a pen widened to the grid costs no more.
 void KeepWithinBudget(std::span<Shape> shapes, std::size_t budget);
 
 }  // namespace scene

@@ -160,15 +160,21 @@ Picture TopViewPicture(const ToolpathScene& scene, Size viewport, const ViewTran
     };
 
     if (scene.part) add(*scene.part, palette::kPartFill, Pen{palette::kPartEdge, 1});
+    const std::size_t bands = picture.shapes.size();
     if (scene.toolDiameter) {
         const Pen band{palette::kToolBand, *scene.toolDiameter * view.scale};
         for (const CutLayer& cut : scene.cuts) add(cut.path, std::nullopt, band);
     }
+    const std::size_t lines = picture.shapes.size();
     for (const Path& rapid : scene.rapids) add(rapid, std::nullopt, Pen{palette::kRapid, 1, true});
     for (const CutLayer& cut : scene.cuts) {
         add(cut.path, std::nullopt, Pen{DepthColour(cut.depth, *scene.depths), kCutWidth});
     }
-    KeepWithinBudget(picture.shapes, StrokeBudget(viewport));
+    // The wide band and the fine lines each within the budget, each on a grid of its own: the
+    // band, costly to paint, never coarsens the lines.
+    const std::span<Shape> shapes = picture.shapes;
+    KeepWithinBudget(shapes.subspan(bands, lines - bands), StrokeBudget(viewport));
+    KeepWithinBudget(shapes.subspan(lines), StrokeBudget(viewport));
     if (scene.start) {
         picture.shapes.push_back({Circle(view.ToPixels(*scene.start), kStartRing), std::nullopt,
                                   Pen{palette::kMarker, 2}});

@@ -65,7 +65,7 @@ TEST(StrokeBudget, ACrowdedAreaIsDrawnOnAGridAndStaysFilled) {
         if (layers == 2) picture.shapes.push_back(Stroke(Raster(200), kShallow));
         picture.shapes.push_back(Stroke(Raster(200), kDeep));
         scene::KeepWithinBudget(picture.shapes, 2000);
-        EXPECT_LE(scene::StrokeCost(picture.shapes), 2000);
+        EXPECT_LE(scene::StrokedSegments(picture.shapes), 2000u);
         if (layers == 2) {
             EXPECT_EQ(picture.shapes[0].path.segments.size(), 0u);
         }
@@ -87,13 +87,13 @@ TEST(StrokeBudget, ACrowdedAreaIsDrawnOnAGridAndStaysFilled) {
 }
 
 // A translucent shape keeps its own steps whatever is painted over it, since it shows through;
-// a wide pen costs as much as several thin ones.
+// a pen four times as wide costs as much as sixteen thin ones.
 TEST(StrokeBudget, TranslucentAndWidePens) {
     const scene::Colour band = scene::palette::kToolBand;
     std::vector<scene::Shape> shapes = {Stroke(Raster(100), band, 8), Stroke(Raster(100), band, 8)};
-    EXPECT_EQ(scene::StrokeCost(shapes), 2 * 14300 * 4);
+    EXPECT_EQ(scene::StrokeCost(shapes), 2 * 14300 * 16);
     scene::KeepWithinBudget(shapes, 4000);
-    EXPECT_LE(scene::StrokeCost(shapes), 4000);
+    EXPECT_LE(scene::StrokedSegments(shapes) * 16, 4000u);
     EXPECT_EQ(shapes[0].path.segments.size(), shapes[1].path.segments.size());
     EXPECT_GT(shapes[0].path.segments.size(), 0u);
 }
