@@ -2,7 +2,9 @@
 
 #include <QFontMetricsF>
 #include <QPainterPath>
+#include <algorithm>
 #include <numbers>
+#include <span>
 
 namespace app {
 
@@ -16,13 +18,13 @@ QPointF ToQPoint(scene::Vec point) {
     return {point.x, point.y};
 }
 
-QPainterPath ToQPath(const scene::Path& path) {
+QPainterPath ToQPath(std::span<const scene::Segment> segments) {
     constexpr double kDegrees = 180 / std::numbers::pi;
     QPainterPath out;
-    out.reserve(static_cast<int>(path.segments.size()) + 1);
+    out.reserve(static_cast<int>(segments.size()) + 1);
     bool first = true;
     QPointF at;
-    for (const scene::Segment& segment : path.segments) {
+    for (const scene::Segment& segment : segments) {
         const QPointF from = ToQPoint(segment.from);
         if (first || from != at) out.moveTo(from);
         first = false;
@@ -61,7 +63,15 @@ void PaintPicture(QPainter& painter, const scene::Picture& picture, const QRectF
             painter.setPen(Qt::NoPen);
         }
         painter.setBrush(shape.fill ? QBrush(ToQColor(*shape.fill)) : QBrush(Qt::NoBrush));
-        painter.drawPath(ToQPath(shape.path));
+        const std::span<const scene::Segment> segments = shape.path.segments;
+        if (shape.fill) {
+            painter.drawPath(ToQPath(segments));
+            continue;
+        }
+        for (std::size_t begin = 0; begin < segments.size(); begin += scene::kSegmentsPerStroke) {
+            painter.drawPath(ToQPath(segments.subspan(
+                begin, std::min(scene::kSegmentsPerStroke, segments.size() - begin))));
+        }
     }
     const QFontMetricsF metrics(painter.font());
     for (const scene::Label& label : picture.labels) {

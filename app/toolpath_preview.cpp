@@ -28,6 +28,7 @@
 #include "app/toolpath_views.h"
 #include "gcode/contour/contour_generator.h"
 #include "scene/panel_texts.h"
+#include "scene/preview_layout.h"
 #include "scene/preview_placement.h"
 #include "scene/toolpath_scene.h"
 
@@ -35,25 +36,12 @@ namespace app {
 
 namespace {
 
-// Long enough to let a typed word finish, short enough to feel immediate.
-constexpr int kReadingDelayMs = 150;
-// A list this long is already more than anyone reads; the rest is counted.
-constexpr int kMaxListedProblems = 1000;
-// How often the words of a reading under way are brought up to date.
-constexpr int kProgressIntervalMs = 100;
-// A click this close to a move, in pixels, points at it.
-constexpr double kClickReach = 5;
-// The problem list grows with its lines up to this many, then scrolls.
-constexpr int kMaxProblemRows = 8;
-// Room for a drawing worth reading above the side view and the panel; the screen may leave less.
-constexpr QSize kPreferredSize(960, 760);
+// The preferred size as a Qt size.
+constexpr QSize kPreferredSize(scene::kPreferredPreviewWidth, scene::kPreferredPreviewHeight);
 // The narrowest the preview gets. Its texts wrap rather than widen it: a long file or machine
 // name must never push the window off the screen, nor make its placement depend on whether the
 // figures have arrived yet.
 constexpr int kMinimumWidth = 480;
-constexpr int kSideViewHeight = 90;
-constexpr int kLegendHeight = 44;
-constexpr int kFigureColumns = 3;
 
 // The tool's diameter as the generator reads its box: whole millimetres; none unless positive.
 std::optional<double> ToolDiameter(const QLineEdit& box) {
@@ -109,14 +97,14 @@ ToolpathPreview::ToolpathPreview(QPlainTextEdit& programBox, const QLineEdit& to
 
     topView_ = new ToolpathTopView;
     sideView_ = new ToolpathSideView;
-    sideView_->setFixedHeight(kSideViewHeight);
+    sideView_->setFixedHeight(scene::kSideViewHeight);
     legend_ = new ColourLegend;
-    legend_->setFixedHeight(kLegendHeight);
+    legend_->setFixedHeight(scene::kLegendHeight);
     figures_ = new QWidget;
     figures_->setObjectName(QStringLiteral("数据"));
     auto* figureColumns = new QHBoxLayout(figures_);
     figureColumns->setContentsMargins(0, 0, 0, 0);
-    for (int i = 0; i < kFigureColumns; ++i) {
+    for (int i = 0; i < scene::kFigureColumns; ++i) {
         auto* column = new QLabel;
         column->setTextFormat(Qt::PlainText);
         column->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -154,8 +142,9 @@ ToolpathPreview::ToolpathPreview(QPlainTextEdit& programBox, const QLineEdit& to
     problems_->hide();
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->setSpacing(4);
+    layout->setContentsMargins(scene::kPreviewMargin, scene::kPreviewMargin, scene::kPreviewMargin,
+                               scene::kPreviewMargin);
+    layout->setSpacing(scene::kPreviewSpacing);
     layout->addWidget(topView_, 1);
     layout->addWidget(sideView_);
     layout->addWidget(moveLine_);
@@ -169,9 +158,9 @@ ToolpathPreview::ToolpathPreview(QPlainTextEdit& programBox, const QLineEdit& to
     layout->addWidget(problems_);
 
     readingDelay_.setSingleShot(true);
-    readingDelay_.setInterval(kReadingDelayMs);
+    readingDelay_.setInterval(scene::kReadingDelayMs);
     connect(&readingDelay_, &QTimer::timeout, this, &ToolpathPreview::Redraw);
-    progressTimer_.setInterval(kProgressIntervalMs);
+    progressTimer_.setInterval(scene::kProgressIntervalMs);
     connect(&progressTimer_, &QTimer::timeout, this, &ToolpathPreview::ShowProgress);
     reader_ = std::make_unique<scene::BackgroundReader>([this](scene::SharedReading reading) {
         // Queued to the window's thread; dropped there if the preview is gone.
@@ -332,7 +321,7 @@ void ToolpathPreview::Show(scene::SharedReading reading) {
 
 void ToolpathPreview::ShowFigures(const QStringList& lines) {
     const QList<QLabel*> columns = figures_->findChildren<QLabel*>();
-    const qsizetype perColumn = (lines.size() + kFigureColumns - 1) / kFigureColumns;
+    const qsizetype perColumn = (lines.size() + scene::kFigureColumns - 1) / scene::kFigureColumns;
     for (qsizetype i = 0; i < columns.size(); ++i) {
         columns[i]->setText(lines.mid(i * perColumn, perColumn).join(u'\n'));
     }
@@ -341,7 +330,7 @@ void ToolpathPreview::ShowFigures(const QStringList& lines) {
 void ToolpathPreview::ListProblems(std::span<const gcode::Problem> problems) {
     problems_->clear();
     problemsLine_->setText(QString::fromStdString(scene::ProblemsHeading(problems.size())));
-    const std::size_t listed = std::min<std::size_t>(problems.size(), kMaxListedProblems);
+    const std::size_t listed = std::min<std::size_t>(problems.size(), scene::kMaxListedProblems);
     for (const gcode::Problem& problem : problems.first(listed)) {
         auto* item = new QListWidgetItem(
             QString::fromStdString(scene::ProblemItem(problem.line, problem.message)));
@@ -353,7 +342,7 @@ void ToolpathPreview::ListProblems(std::span<const gcode::Problem> problems) {
     }
     problems_->setVisible(!problems.empty());
     if (!problems.empty()) {
-        const int rows = std::min(problems_->count(), kMaxProblemRows);
+        const int rows = std::min(problems_->count(), scene::kMaxProblemRows);
         problems_->setFixedHeight(rows * problems_->sizeHintForRow(0) +
                                   2 * problems_->frameWidth());
     }
@@ -383,7 +372,7 @@ void ToolpathPreview::ClickAt(scene::Vec pixel) {
     if (!reading_) return;
     const scene::ViewTransform view = topView_->Transform();
     const std::optional<std::size_t> move = reading_->index.MoveNear(
-        reading_->toolpath.moves, view.ToMillimetres(pixel), kClickReach / view.scale);
+        reading_->toolpath.moves, view.ToMillimetres(pixel), scene::kClickReach / view.scale);
     if (!move) return;
     move_ = move;
     SelectLine(reading_->toolpath.moves[*move].line);
@@ -417,15 +406,21 @@ void ToolpathPreview::FollowCaret() {
 void ToolpathPreview::ShowMove(std::size_t line) {
     if (!reading_ || !move_) {
         topView_->setHighlight({});
+        sideView_->setHighlight(0, {});
         moveLine_->setText(QString::fromStdString(std::string(scene::kMoveHint)));
         return;
     }
     // The line's moves up to the one stepped to, the tool at its end.
     const std::vector<gcode::Move>& moves = reading_->toolpath.moves;
     std::vector<gcode::Move> highlight;
-    for (const std::uint32_t i : reading_->index.MovesOfLine(line)) {
+    const std::span<const std::uint32_t> ofLine = reading_->index.MovesOfLine(line);
+    for (const std::uint32_t i : ofLine) {
         if (i > *move_) break;
         highlight.push_back(moves[i]);
+    }
+    if (!highlight.empty()) {
+        sideView_->setHighlight(scene::DistanceBefore(reading_->scene, moves, ofLine.front()),
+                                highlight);
     }
     topView_->setHighlight(std::move(highlight));
     moveLine_->setText(QString::fromStdString(

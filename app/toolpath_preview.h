@@ -14,9 +14,9 @@
 //
 // Picture and text point at each other: a click on the path (within 5 pixels of a move)
 // selects the line that made the move in the G-code box, scrolls it into sight and gives the
-// box the focus; the caret's line is drawn highlighted in the top view with the tool at the
-// end of its move; ←, →, Home and End step to the previous, next, first and last move and
-// take the caret with them; the line under the pictures says the move (scene::DescribeMove).
+// box the focus; the caret's line is drawn highlighted in the top and side views with the tool at
+// the end of its move; ←, →, Home and End step to the previous, next, first and last move and take
+// the caret with them; the line under the pictures says the move (scene::DescribeMove).
 //
 // The button "刀具表…" beside the problems line chooses the tool table the program is read with
 // (a LinuxCNC .tbl file, gcode::ParseToolTable) or none; the choice is remembered (QSettings)

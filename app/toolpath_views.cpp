@@ -5,6 +5,7 @@
 #include <QWheelEvent>
 
 #include "app/picture_painter.h"
+#include "scene/preview_layout.h"
 #include "scene/side_view.h"
 #include "scene/top_view.h"
 
@@ -31,10 +32,9 @@ ToolpathTopView::ToolpathTopView(QWidget* parent) : QWidget(parent) {
 }
 
 void ToolpathTopView::setScene(SharedScene scene, const std::string& hint) {
-    const bool sameBounds = scene && scene_ && scene->bounds == scene_->bounds;
+    state_ = scene::KeptView(state_, scene_.get(), scene.get());
     scene_ = std::move(scene);
     hint_ = hint;
-    if (!sameBounds) Fit();
     update();
 }
 
@@ -86,9 +86,7 @@ void ToolpathTopView::mousePressEvent(QMouseEvent* event) {
 
 void ToolpathTopView::mouseMoveEvent(QMouseEvent* event) {
     const scene::Vec at = ToVec(event->position());
-    // A hand's tremor during a click is no drag.
-    constexpr double kLeastDrag = 3;
-    if (dragFrom_ && (dragged_ || scene::Length(at - *dragFrom_) >= kLeastDrag)) {
+    if (dragFrom_ && (dragged_ || scene::Length(at - *dragFrom_) >= scene::kClickSlack)) {
         state_ = scene::PannedBy(state_, at - *dragFrom_);
         dragFrom_ = at;
         dragged_ = true;
@@ -125,11 +123,18 @@ void ToolpathSideView::setScene(SharedScene scene) {
     update();
 }
 
+void ToolpathSideView::setHighlight(double from, std::vector<gcode::Move> moves) {
+    highlightFrom_ = from;
+    highlight_ = std::move(moves);
+    update();
+}
+
 void ToolpathSideView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     PaintPicture(painter,
-                 scene_ ? scene::SideViewPicture(*scene_, SizeOf(*this))
-                        : scene::Picture{scene::palette::kBackground, {}, {}},
+                 scene_
+                     ? scene::SideViewPicture(*scene_, SizeOf(*this), {highlightFrom_, highlight_})
+                     : scene::Picture{scene::palette::kBackground, {}, {}},
                  rect());
 }
 

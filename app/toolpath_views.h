@@ -7,7 +7,8 @@
 // with the left button pans, a click (a press and release without a drag) is announced by
 // Clicked, a double-click fits again, and the cursor's X and Y in mm show in its top-left
 // corner while it is over the view. A new scene keeps the zoom and pan while its bounds stay
-// the same. The moves set by setHighlight are drawn over the rest (scene::AddHighlight).
+// the same. The moves set by setHighlight are drawn over the rest (scene::AddHighlight), and
+// over the side view's profile.
 #pragma once
 
 #include <QWidget>
@@ -72,12 +73,17 @@ class ToolpathSideView : public QWidget {
   public:
     explicit ToolpathSideView(QWidget* parent = nullptr);
     void setScene(SharedScene scene);
+    // The moves to draw highlighted, `from` mm along the profile (scene::DistanceBefore); none
+    // clears.
+    void setHighlight(double from, std::vector<gcode::Move> moves);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
     SharedScene scene_;
+    double highlightFrom_ = 0;
+    std::vector<gcode::Move> highlight_;
 };
 
 class ColourLegend : public QWidget {

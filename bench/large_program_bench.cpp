@@ -1,52 +1,30 @@
-// A CAM-like program of 10 MB and of 100 MB (3D surfacing: a raster of short G1 moves whose Z
-// follows a surface), generated here, and what the preview does with it off the window's
+// A CAM-like program of 10 MB and of 100 MB (surfacing_program.h) and what the preview does
+// with it off the window's
 // thread: the file's bytes become the box's text, the reader reads it, the scene is built, the
 // index from picture to lines is built; and what it answers on the window's thread at every
 // click or key: the move near a point, the moves of a line, a step, the line that says a move.
 // Each is timed against copying the program's bytes once, in the same run. The counters say
-// what a move costs in memory (the move, its share of the scene and of the index).
+// what a move costs in memory (the move, its share of the scene and of the index). And the top
+// view's picture of a frame, against the picture before a frame kept within its budget.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "gcode/reader/toolpath.h"
 #include "opening/program_file.h"
 #include "scene/move_index.h"
 #include "scene/panel_texts.h"
+#include "scene/stroke_budget.h"
 #include "scene/toolpath_scene.h"
 #include "scene/top_view.h"
 #include "scene/view_transform.h"
+#include "surfacing_program.h"
 
 namespace {
 
-// Rows 0.1 mm apart across a 100 mm square, 0.2 mm moves along them, until `megabytes` are
-// written; Z a gentle wave, as a finishing pass over a mould leaves it.
-std::string SurfacingProgram(std::size_t megabytes) {
-    std::string program = "G21 G90 G17 G54\nT1 M6\nS12000 M3\nG0 Z5\nG0 X0 Y0\nG1 Z0 F1500\n";
-    program.reserve(megabytes << 20);
-    char line[64];
-    for (int row = 0; program.size() < (megabytes << 20) - 64; ++row) {
-        const double y = (row % 1000) * 0.1;
-        for (int step = 0; step <= 500 && program.size() < (megabytes << 20) - 64; ++step) {
-            const double x = row % 2 == 0 ? step * 0.2 : 100 - step * 0.2;
-            const double z = -1 - 0.5 * std::sin(x / 7) * std::cos(y / 9);
-            std::snprintf(line, sizeof line, "G1 X%.3f Y%.3f Z%.4f\n", x, y, z);
-            program += line;
-        }
-    }
-    return program + "G0 Z5\nM30\n";
-}
-
-const std::string& Program(std::int64_t megabytes) {
-    static const std::string ten = SurfacingProgram(10);
-    static const std::string hundred = SurfacingProgram(100);
-    return megabytes == 10 ? ten : hundred;
-}
-
 void CopyBytes(benchmark::State& state) {
-    const std::string& program = Program(state.range(0));
+    const std::string& program = SurfacingProgram(state.range(0));
     for (auto _ : state) {
         std::string copy = program;
         benchmark::DoNotOptimize(copy.data());
@@ -54,7 +32,7 @@ void CopyBytes(benchmark::State& state) {
 }
 
 void OpenBytes(benchmark::State& state) {
-    const std::string& program = Program(state.range(0));
+    const std::string& program = SurfacingProgram(state.range(0));
     for (auto _ : state) {
         auto opened = opening::ProgramFromBytes(program);
         benchmark::DoNotOptimize(opened);
@@ -62,7 +40,7 @@ void OpenBytes(benchmark::State& state) {
 }
 
 void Read(benchmark::State& state) {
-    const std::string& program = Program(state.range(0));
+    const std::string& program = SurfacingProgram(state.range(0));
     for (auto _ : state) {
         auto path = gcode::ReadToolpath(program);
         benchmark::DoNotOptimize(path);
@@ -71,7 +49,7 @@ void Read(benchmark::State& state) {
 
 // All the reading thread does between a change and the full picture.
 void ReadSceneIndex(benchmark::State& state) {
-    const std::string& program = Program(state.range(0));
+    const std::string& program = SurfacingProgram(state.range(0));
     std::size_t moves = 0;
     double sceneBytes = 0;
     double indexBytes = 0;
@@ -100,7 +78,7 @@ void ReadSceneIndex(benchmark::State& state) {
 
 // One answer of each kind the window asks for at a click or a key, at every size.
 void Answers(benchmark::State& state) {
-    const std::string& program = Program(state.range(0));
+    const std::string& program = SurfacingProgram(state.range(0));
     const gcode::Toolpath path = gcode::ReadToolpath(program);
     const scene::MoveIndex index(path.moves);
     std::size_t probe = 0;
@@ -116,23 +94,52 @@ void Answers(benchmark::State& state) {
     state.counters["moves"] = static_cast<double>(path.moves.size());
 }
 
-// The top view's picture of a frame, fitted to a 1280 × 800 view: what either painter is handed.
-// The counter says how many segments it draws.
-void TopViewFrame(benchmark::State& state) {
-    const std::string& program = Program(state.range(0));
+// The top view's picture of a frame of a 1280 × 800 view, fitted or zoomed 16 times about the
+// middle: what either painter is handed. The counter says how many segments it draws. The
+// baseline is the picture as it was before a frame kept within its budget of segments: every
+// stroked path mapped, culled and thinned to half a pixel.
+void TopViewFrame(benchmark::State& state, double zoom, bool bounded) {
+    const std::string& program = SurfacingProgram(state.range(0));
     const gcode::Toolpath path = gcode::ReadToolpath(program);
     const scene::ToolpathScene built = scene::BuildToolpathScene(path.moves, 6.0);
     const scene::Size viewport{1280, 800};
-    const scene::ViewTransform view = scene::FitTransform(*built.bounds, viewport);
+    const scene::ViewTransform fitted = scene::FitTransform(*built.bounds, viewport);
+    const scene::ViewTransform view =
+        scene::Apply(fitted, scene::ZoomAbout({}, {640, 400}, std::log(zoom) / std::log(1.25)));
     std::size_t segments = 0;
     for (auto _ : state) {
-        const scene::Picture picture = scene::TopViewPicture(built, viewport, view, std::nullopt);
-        segments = 0;
-        for (const scene::Shape& shape : picture.shapes) segments += shape.path.segments.size();
+        scene::Picture picture;
+        if (bounded) {
+            picture = scene::TopViewPicture(built, viewport, view, std::nullopt);
+        } else {
+            const scene::Bounds pixels{{0, 0}, {viewport.width, viewport.height}};
+            const auto add = [&](const scene::Path& stroked, double width) {
+                picture.shapes.push_back(
+                    {scene::Thinned(
+                         scene::CulledTo(scene::Mapped(stroked, view.origin, view.scale, -1),
+                                         pixels, width / 2 + 1, false),
+                         0.5),
+                     std::nullopt, scene::Pen{scene::palette::kRapid, width}});
+            };
+            for (const scene::CutLayer& cut : built.cuts) add(cut.path, 6 * view.scale);
+            for (const scene::Path& rapid : built.rapids) add(rapid, 1);
+            for (const scene::CutLayer& cut : built.cuts) add(cut.path, 2);
+        }
+        segments = scene::StrokedSegments(picture.shapes);
         benchmark::DoNotOptimize(picture);
     }
     state.counters["segments_drawn"] = static_cast<double>(segments);
     state.counters["moves"] = static_cast<double>(path.moves.size());
+}
+
+void Unbounded(benchmark::State& state) {
+    TopViewFrame(state, 1, false);
+}
+void Fitted(benchmark::State& state) {
+    TopViewFrame(state, 1, true);
+}
+void ZoomedIn(benchmark::State& state) {
+    TopViewFrame(state, 16, true);
 }
 
 BENCHMARK(CopyBytes)
@@ -152,10 +159,6 @@ BENCHMARK(Answers)
     ->Name("LargeProgram10MB/OneAnswerOfEachKind")
     ->Arg(10)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(TopViewFrame)
-    ->Name("LargeProgram10MB/TopViewFrame")
-    ->Arg(10)
-    ->Unit(benchmark::kMillisecond);
 BENCHMARK(CopyBytes)
     ->Name("LargeProgram100MB/baseline_CopyBytes")
     ->Arg(100)
@@ -180,5 +183,26 @@ BENCHMARK(Answers)
     ->Name("LargeProgram100MB/OneAnswerOfEachKind")
     ->Arg(100)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(Unbounded)
+    ->Name("TopViewFrame10MB/baseline_Unbounded")
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Fitted)->Name("TopViewFrame10MB/Fitted")->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(ZoomedIn)->Name("TopViewFrame10MB/ZoomedIn16x")->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(Unbounded)
+    ->Name("TopViewFrame100MB/baseline_Unbounded")
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(Fitted)
+    ->Name("TopViewFrame100MB/Fitted")
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(ZoomedIn)
+    ->Name("TopViewFrame100MB/ZoomedIn16x")
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace

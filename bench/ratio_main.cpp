@@ -49,6 +49,11 @@ const std::map<std::string, std::string, std::less<>> kCaptions = {
     {"LargeProgram100MB",
      "the same for a 100 MB surfacing program (about 3.6 million moves); goals: open to the full "
      "picture within 2 s, each answer within 50 ms"},
+    {"TopViewFrame10MB",
+     "segments drawn and time to make the top view's picture of a 10 MB surfacing program in a "
+     "1280 x 800 view, fitted and zoomed 16 times, over the same without the frame's budget of "
+     "segments, fitted"},
+    {"TopViewFrame100MB", "the same for a 100 MB surfacing program (about 3.6 million moves)"},
     {"CycleTime10000",
      "time to estimate the cycle time (EstimateCycleTime) of the 10,000-pass corner-arc program "
      "over the time to read it"},

@@ -102,6 +102,7 @@ Path Circle(Vec centre, double radius) {
 Path CulledTo(const Path& path, const Bounds& view, double reach, bool keepClosed) {
     const double span = std::max(view.Width(), view.Height()) + 2 * reach;
     Path culled;
+    culled.segments.reserve(path.segments.size());  // untouched memory costs nothing
     const auto keep = [&](const Segment& segment) {
         if (Overlaps(Grown(SegmentBounds(segment), reach), view)) {
             AddSegment(culled, segment);
@@ -161,24 +162,22 @@ Path Thinned(const Path& path, double tolerance) {
     return thinned;
 }
 
-Path Mapped(const Path& path, Vec origin, double scale, double ySign) {
+Path Mapped(Path path, Vec origin, double scale, double ySign) {
     const auto map = [&](Vec p) { return origin + Vec{p.x * scale, p.y * scale * ySign}; };
-    Path mapped;
-    mapped.segments.reserve(path.segments.size());
-    for (const Segment& segment : path.segments) {
-        Segment out{map(segment.from), map(segment.to), std::nullopt};
+    for (Segment& segment : path.segments) {
+        segment.from = map(segment.from);
+        segment.to = map(segment.to);
         if (segment.arc) {
-            const Arc& arc = *segment.arc;
+            Arc& arc = *segment.arc;
             // Flipping Y mirrors every angle.
-            out.arc =
+            arc =
                 Arc{map(arc.centre), arc.radius * scale, arc.startAngle * ySign, arc.sweep * ySign};
         }
-        mapped.segments.push_back(out);
     }
     const Vec a = map(path.bounds.min);
     const Vec b = map(path.bounds.max);
-    mapped.bounds = Unite(Bounds{a, a}, b);
-    return mapped;
+    path.bounds = Unite(Bounds{a, a}, b);
+    return path;
 }
 
 }  // namespace scene

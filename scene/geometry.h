@@ -96,6 +96,6 @@ Path Thinned(const Path& path, double tolerance);
 
 // The same path with every point mapped by p -> origin + (p.x * scale, p.y * scale * ySign),
 // ySign ±1: how the view turns millimetres into pixels.
-Path Mapped(const Path& path, Vec origin, double scale, double ySign);
+Path Mapped(Path path, Vec origin, double scale, double ySign);
 
 }  // namespace scene

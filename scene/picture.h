@@ -10,6 +10,7 @@
 //   a green ring of radius 6 about (50, 50) on white, and the text ending just below-left of it.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +67,11 @@ inline Vec TextTopLeft(const Label& label, double width, double height) {
     const int row = static_cast<int>(label.anchor) / 3;     // 0 top, 1 middle, 2 bottom
     return {label.at.x - width * column / 2, label.at.y - height * row / 2};
 }
+
+// A painter strokes a shape that has no fill in pieces of at most this many segments: a
+// rasteriser slows down far more than in proportion on one outline of thousands of segments,
+// and pieces of a path with round caps and joins look the same as the whole.
+inline constexpr std::size_t kSegmentsPerStroke = 64;
 
 struct Picture {
     Colour background;

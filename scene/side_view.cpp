@@ -96,7 +96,7 @@ void AddPaceBand(Picture& picture, const std::vector<PaceStretch>& pace, double 
 
 }  // namespace
 
-Picture SideViewPicture(const ToolpathScene& scene, Size viewport) {
+Picture SideViewPicture(const ToolpathScene& scene, Size viewport, const SideHighlight& highlight) {
     Picture picture{palette::kBackground, {}, {}};
     const std::vector<Vec>& profile = scene.profile;
     if (profile.size() < 2) return picture;
@@ -157,6 +157,18 @@ Picture SideViewPicture(const ToolpathScene& scene, Size viewport) {
     std::transform(profile.begin(), profile.end(), points.begin(), toPixels);
     picture.shapes.push_back(
         {Polyline(ColumnEnvelope(points)), std::nullopt, Pen{palette::kProfile, 1}});
+    if (highlight.moves.empty()) return picture;
+    std::vector<Vec> lit;
+    double distance = highlight.from;
+    for (const gcode::Move& move : highlight.moves) {
+        lit.push_back(toPixels({distance, move.start.z}));
+        distance += LengthInXY(move);
+        lit.push_back(toPixels({distance, move.end.z}));
+    }
+    Path path;
+    for (std::size_t i = 0; i + 1 < lit.size(); i += 2) AddLine(path, lit[i], lit[i + 1]);
+    picture.shapes.push_back({std::move(path), std::nullopt, Pen{palette::kHighlight, 3}});
+    picture.shapes.push_back({Circle(lit.back(), 3), palette::kHighlight, std::nullopt});
     return picture;
 }
 

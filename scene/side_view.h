@@ -7,8 +7,11 @@
 //
 // For the 100 × 60 program in two passes of 0.5 mm, 600 × 100 pixels: the labels "Z0" and
 // "Z-1" on the left, the profile from x 64 to 592 and y 8 (a quarter above Z0) to 80 (Z-1),
-// the band from y 84 to 92.
+// the band from y 84 to 92; with the highlight of line 16, the second pass's "G01 X106 Y66",
+// 410 mm along, its move drawn from x 378.65 to 460 at y 80 and the tool at (460, 80).
 #pragma once
+
+#include <span>
 
 #include "scene/picture.h"
 #include "scene/toolpath_scene.h"
@@ -16,7 +19,16 @@
 
 namespace scene {
 
-Picture SideViewPicture(const ToolpathScene& scene, Size viewport);
+// The moves of the caret's line, drawn over the profile as the top view draws them over the
+// paths: from `from` mm along it, each move its length in XY against its Z, wide in the
+// highlight colour, with the tool's place at the end of the last of them.
+struct SideHighlight {
+    double from = 0;  // the distance in XY travelled before the first of them (DistanceBefore)
+    std::span<const gcode::Move> moves;
+};
+
+Picture SideViewPicture(const ToolpathScene& scene, Size viewport,
+                        const SideHighlight& highlight = {});
 
 // The legend of the top view's colours: the depth scale from the shallowest to the deepest cut,
 // then the rapid, the tool's band, the part, the start and the origin.

@@ -174,12 +174,14 @@ std::optional<TravelArrow> ArrowOnFirstCut(std::span<const gcode::Move> moves) {
     return std::nullopt;
 }
 
-std::vector<Vec> Profile(std::span<const gcode::Move> moves) {
+std::vector<Vec> Profile(std::span<const gcode::Move> moves, std::vector<double>& marks) {
     std::vector<Vec> profile;
     if (moves.empty()) return profile;
     profile.push_back({0, moves.front().start.z});
     double distance = 0;
-    for (const gcode::Move& move : moves) {
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        const gcode::Move& move = moves[i];
+        if (i % kDistanceStride == 0) marks.push_back(distance);
         distance += LengthInXY(move);
         const Vec point{distance, move.end.z};
         if (point == profile.back()) continue;
@@ -292,9 +294,19 @@ ToolpathScene BuildToolpathScene(std::span<const gcode::Move> moves,
         scene.bounds = Unite(Grown(*scene.toolCentre, radius), Vec{0, 0});
         if (scene.toolDiameter) scene.part = PartOfDeepestCut(scene.cuts, radius);
     }
-    scene.profile = Profile(moves);
+    scene.profile = Profile(moves, scene.distanceMarks);
     scene.pace = PaceAlongPath(moves, time.moveSeconds, machine);
     return scene;
+}
+
+double DistanceBefore(const ToolpathScene& scene, std::span<const gcode::Move> moves,
+                      std::size_t index) {
+    const std::size_t mark = index / kDistanceStride;
+    if (mark >= scene.distanceMarks.size())
+        return scene.profile.empty() ? 0 : scene.profile.back().x;
+    double distance = scene.distanceMarks[mark];
+    for (std::size_t i = mark * kDistanceStride; i < index; ++i) distance += LengthInXY(moves[i]);
+    return distance;
 }
 
 }  // namespace scene

@@ -56,8 +56,13 @@ struct ToolpathScene {
     std::optional<Bounds> bounds;
     std::vector<Vec> profile;       // (distance in XY, Z), flat stretches at one depth merged
     std::vector<PaceStretch> pace;  // along the profile's distance
+    // The distance in XY travelled before every kDistanceStride-th move: where a move lies
+    // along the profile, found by adding fewer than kDistanceStride moves' lengths.
+    std::vector<double> distanceMarks;
     gcode::ToolpathFigures figures;
 };
+
+inline constexpr std::size_t kDistanceStride = 1024;
 
 ToolpathScene BuildToolpathScene(std::span<const gcode::Move> moves,
                                  std::optional<double> toolDiameter);
@@ -65,6 +70,10 @@ ToolpathScene BuildToolpathScene(std::span<const gcode::Move> moves,
 // How far the move goes in XY, the side view's distance: an arc out of the XY plane by its
 // straight pieces.
 double LengthInXY(const gcode::Move& move);
+// The distance in XY travelled before moves[index], as the side view's profile counts it;
+// `moves` are those the scene was built from.
+double DistanceBefore(const ToolpathScene& scene, std::span<const gcode::Move> moves,
+                      std::size_t index);
 
 // The move as the top view sees it, added to the path: its path in XY, from its start exactly to
 // its end; an arc that is no circle in XY (a spiral, an arc in another plane) in straight pieces.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "gcode/figures/figure_lines.h"
+#include "scene/stroke_budget.h"
 
 namespace scene {
 
@@ -145,26 +146,35 @@ Picture TopViewPicture(const ToolpathScene& scene, Size viewport, const ViewTran
     const Vec far = view.ToMillimetres({viewport.width, 0});
     const double radius = scene.toolDiameter.value_or(0) / 2;
     const Bounds visible = Grown(Bounds{corner, far}, radius);
-    const Bounds pixels{{0, 0}, {viewport.width, viewport.height}};
     // A line shorter than this many pixels shows nothing its neighbours do not.
     constexpr double kThinning = 0.5;
     const auto add = [&](const Path& path, std::optional<Colour> fill, Pen pen) {
         if (!Overlaps(path.bounds, visible)) return;
-        Path shown = CulledTo(Mapped(path, view.origin, view.scale, -1), pixels, pen.width / 2 + 1,
-                              fill.has_value());
+        // Culled in millimetres first, so that a zoomed-in view maps only what it shows.
+        const double reach = pen.width / 2 + 1;
+        Path shown =
+            Mapped(CulledTo(path, Grown({corner, far}, reach / view.scale), 0, fill.has_value()),
+                   view.origin, view.scale, -1);
         if (!fill) shown = Thinned(shown, kThinning);
         picture.shapes.push_back({std::move(shown), fill, pen});
     };
 
     if (scene.part) add(*scene.part, palette::kPartFill, Pen{palette::kPartEdge, 1});
+    const std::size_t bands = picture.shapes.size();
     if (scene.toolDiameter) {
         const Pen band{palette::kToolBand, *scene.toolDiameter * view.scale};
         for (const CutLayer& cut : scene.cuts) add(cut.path, std::nullopt, band);
     }
+    const std::size_t lines = picture.shapes.size();
     for (const Path& rapid : scene.rapids) add(rapid, std::nullopt, Pen{palette::kRapid, 1, true});
     for (const CutLayer& cut : scene.cuts) {
         add(cut.path, std::nullopt, Pen{DepthColour(cut.depth, *scene.depths), kCutWidth});
     }
+    // The wide band and the fine lines each within the budget, each on a grid of its own: the
+    // band, costly to paint, never coarsens the lines.
+    const std::span<Shape> shapes = picture.shapes;
+    KeepWithinBudget(shapes.subspan(bands, lines - bands), StrokeBudget(viewport));
+    KeepWithinBudget(shapes.subspan(lines), StrokeBudget(viewport));
     if (scene.start) {
         picture.shapes.push_back({Circle(view.ToPixels(*scene.start), kStartRing), std::nullopt,
                                   Pen{palette::kMarker, 2}});

@@ -1,7 +1,9 @@
 #include "win32/picture_painter.h"
 
+#include <algorithm>
 #include <memory>
 #include <numbers>
+#include <span>
 #include <string>
 
 #include "winapi/wide_text.h"
@@ -19,11 +21,11 @@ Gdiplus::PointF ToPoint(scene::Vec point) {
 }
 
 // The picture's angles, like GDI+'s, turn clockwise on the screen: only the unit differs.
-void AddPath(Gdiplus::GraphicsPath& out, const scene::Path& path) {
+void AddPath(Gdiplus::GraphicsPath& out, std::span<const scene::Segment> segments) {
     constexpr double kDegrees = 180 / std::numbers::pi;
     bool first = true;
     scene::Vec at;
-    for (const scene::Segment& segment : path.segments) {
+    for (const scene::Segment& segment : segments) {
         if (!first && !(segment.from == at)) out.StartFigure();
         first = false;
         if (segment.arc) {
@@ -41,6 +43,15 @@ void AddPath(Gdiplus::GraphicsPath& out, const scene::Path& path) {
     }
 }
 
+std::unique_ptr<Gdiplus::Pen> PenOf(const scene::Pen& of) {
+    auto pen =
+        std::make_unique<Gdiplus::Pen>(ToColor(of.colour), static_cast<Gdiplus::REAL>(of.width));
+    pen->SetLineCap(Gdiplus::LineCapRound, Gdiplus::LineCapRound, Gdiplus::DashCapRound);
+    pen->SetLineJoin(Gdiplus::LineJoinRound);
+    if (of.dashed) pen->SetDashStyle(Gdiplus::DashStyleDash);
+    return pen;
+}
+
 // The text's box, placed so that its anchor point lies at `at`.
 Gdiplus::RectF PlacedText(const scene::Label& label, Gdiplus::SizeF size) {
     const scene::Vec topLeft = scene::TextTopLeft(label, size.Width, size.Height);
@@ -49,18 +60,22 @@ Gdiplus::RectF PlacedText(const scene::Label& label, Gdiplus::SizeF size) {
 }
 
 void PaintShape(Gdiplus::Graphics& graphics, const scene::Shape& shape) {
-    Gdiplus::GraphicsPath path(Gdiplus::FillModeAlternate);  // even-odd
-    AddPath(path, shape.path);
+    const std::span<const scene::Segment> segments = shape.path.segments;
     if (shape.fill) {
+        Gdiplus::GraphicsPath path(Gdiplus::FillModeAlternate);  // even-odd
+        AddPath(path, segments);
         const Gdiplus::SolidBrush brush(ToColor(*shape.fill));
         graphics.FillPath(&brush, &path);
+        if (shape.pen) graphics.DrawPath(PenOf(*shape.pen).get(), &path);
+        return;
     }
-    if (shape.pen) {
-        Gdiplus::Pen pen(ToColor(shape.pen->colour), static_cast<Gdiplus::REAL>(shape.pen->width));
-        pen.SetLineCap(Gdiplus::LineCapRound, Gdiplus::LineCapRound, Gdiplus::DashCapRound);
-        pen.SetLineJoin(Gdiplus::LineJoinRound);
-        if (shape.pen->dashed) pen.SetDashStyle(Gdiplus::DashStyleDash);
-        graphics.DrawPath(&pen, &path);
+    if (!shape.pen) return;
+    const std::unique_ptr<Gdiplus::Pen> pen = PenOf(*shape.pen);
+    for (std::size_t begin = 0; begin < segments.size(); begin += scene::kSegmentsPerStroke) {
+        Gdiplus::GraphicsPath path;
+        AddPath(path, segments.subspan(
+                          begin, std::min(scene::kSegmentsPerStroke, segments.size() - begin)));
+        graphics.DrawPath(pen.get(), &path);
     }
 }
 

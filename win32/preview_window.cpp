@@ -13,6 +13,7 @@
 #include "gcode/contour/contour_generator.h"
 #include "gcode/reader/toolpath.h"
 #include "scene/panel_texts.h"
+#include "scene/preview_layout.h"
 #include "scene/preview_placement.h"
 #include "scene/side_view.h"
 #include "scene/top_view.h"
@@ -36,25 +37,10 @@ constexpr UINT_PTR kProgressTimer = 2;
 // Posted by the reading thread: a reading waits in posted_.
 constexpr UINT kReadingPosted = WM_APP + 1;
 
-// Long enough to let a typed word finish, short enough to feel immediate.
-constexpr UINT kReadingDelayMs = 150;
-// How often the words of a reading under way are brought up to date.
-constexpr UINT kProgressIntervalMs = 100;
-// A click this close to a move, in pixels, points at it; a press that moves less is a click.
-constexpr double kClickReach = 5;
-constexpr double kClickSlack = 3;
-// A list this long is already more than anyone reads; the rest is counted.
-constexpr std::size_t kMaxListedProblems = 1000;
-// The problem list grows with its lines up to this many, then scrolls.
-constexpr int kMaxProblemRows = 8;
 // Sizes at 96 dots per inch.
-constexpr SIZE kPreferredSize{960, 760};
+constexpr SIZE kPreferredSize{scene::kPreferredPreviewWidth, scene::kPreferredPreviewHeight};
 constexpr SIZE kMinimumSize{400, 400};
-constexpr int kMargin = 6;
-constexpr int kSpacing = 4;
-constexpr int kSideViewHeight = 90;
-constexpr int kLegendHeight = 44;
-constexpr std::size_t kFigureColumns = 3;
+constexpr auto kFigureColumns = static_cast<std::size_t>(scene::kFigureColumns);
 
 // The tool's diameter as the generator reads its box: whole millimetres; none unless positive.
 std::optional<double> ToolDiameter(HWND box) {
@@ -159,7 +145,8 @@ void PreviewWindow::Toggle(const RECT& controls) {
 
 void PreviewWindow::BoxChanged() {
     // A restart: one reading after the last change.
-    if (::IsWindowVisible(window_)) ::SetTimer(window_, kReadingTimer, kReadingDelayMs, nullptr);
+    if (::IsWindowVisible(window_))
+        ::SetTimer(window_, kReadingTimer, static_cast<UINT>(scene::kReadingDelayMs), nullptr);
 }
 
 void PreviewWindow::NameFile(const std::filesystem::path& file) {
@@ -207,7 +194,7 @@ void PreviewWindow::Redraw() {
     reader_->Read([text = WindowText(programBox_)] { return winapi::WideToText(text); },
                   ToolDiameter(toolDiameterBox_));
     ShowProgress();
-    ::SetTimer(window_, kProgressTimer, kProgressIntervalMs, nullptr);
+    ::SetTimer(window_, kProgressTimer, static_cast<UINT>(scene::kProgressIntervalMs), nullptr);
 }
 
 void PreviewWindow::ShowProgress() {
@@ -234,15 +221,14 @@ void PreviewWindow::Show(scene::SharedReading reading) {
         state_ = {};
     } else {
         const gcode::Toolpath& toolpath = reading_->toolpath;
-        // A new reading keeps the zoom and pan while the drawing's bounds stay the same.
-        if (before == nullptr || !(reading_->scene.bounds == before->bounds)) state_ = {};
+        state_ = scene::KeptView(state_, before, &reading_->scene);
         scene_ = &reading_->scene;
         hint_ = toolpath.moves.empty() ? scene::kNoMovesHint : "";
         for (const std::string& line : scene::PanelFigureLines(*scene_)) {
             figures.push_back(winapi::Utf8ToWideReplacing(line));
         }
         problemCount = toolpath.problems.size();
-        for (std::size_t i = 0; i < std::min(problemCount, kMaxListedProblems); ++i) {
+        for (std::size_t i = 0; i < std::min(problemCount, scene::kMaxListedProblems); ++i) {
             const gcode::Problem& problem = toolpath.problems[i];
             problems.emplace_back(problem.line, winapi::Utf8ToWideReplacing(scene::ProblemItem(
                                                     problem.line, problem.message)));
@@ -283,9 +269,13 @@ void PreviewWindow::ShowMove(std::size_t line) {
     } else {
         // The line's moves up to the one chosen, the tool at its end.
         const std::vector<gcode::Move>& moves = reading_->toolpath.moves;
-        for (const std::uint32_t i : reading_->index.MovesOfLine(line)) {
+        const std::span<const std::uint32_t> ofLine = reading_->index.MovesOfLine(line);
+        for (const std::uint32_t i : ofLine) {
             if (i > *move_) break;
             highlight_.push_back(moves[i]);
+        }
+        if (!highlight_.empty()) {
+            highlightFrom_ = scene::DistanceBefore(reading_->scene, moves, ofLine.front());
         }
         ::SetWindowTextW(
             moveLine_,
@@ -294,13 +284,14 @@ void PreviewWindow::ShowMove(std::size_t line) {
                 .c_str());
     }
     Repaint(topView_);
+    Repaint(sideView_);
 }
 
 void PreviewWindow::ClickAt(scene::Vec pixel) {
     if (!reading_ || !scene_) return;
     const scene::ViewTransform view = Transform();
     const std::optional<std::size_t> move = reading_->index.MoveNear(
-        reading_->toolpath.moves, view.ToMillimetres(pixel), kClickReach / view.scale);
+        reading_->toolpath.moves, view.ToMillimetres(pixel), scene::kClickReach / view.scale);
     if (!move) return;
     move_ = move;
     const std::size_t line = reading_->toolpath.moves[*move].line;
@@ -374,8 +365,8 @@ void PreviewWindow::Lay() {
     RECT client{};
     ::GetClientRect(window_, &client);
     const UINT dpi = ::GetDpiForWindow(window_);
-    const int margin = Scaled(kMargin, dpi);
-    const int spacing = Scaled(kSpacing, dpi);
+    const int margin = Scaled(scene::kPreviewMargin, dpi);
+    const int spacing = Scaled(scene::kPreviewSpacing, dpi);
     const int width = client.right - 2 * margin;
     const int line = font_->LineHeight();
     int bottom = client.bottom - margin;
@@ -386,7 +377,7 @@ void PreviewWindow::Lay() {
     // Its own style, not IsWindowVisible: the preview itself may still be hidden.
     if ((::GetWindowLongPtrW(problems_, GWL_STYLE) & WS_VISIBLE) != 0) {
         const auto rows =
-            std::min<LRESULT>(::SendMessageW(problems_, LB_GETCOUNT, 0, 0), kMaxProblemRows);
+            std::min<LRESULT>(::SendMessageW(problems_, LB_GETCOUNT, 0, 0), scene::kMaxProblemRows);
         const auto rowHeight = ::SendMessageW(problems_, LB_GETITEMHEIGHT, 0, 0);
         const int height =
             static_cast<int>(rows * rowHeight) + 2 * ::GetSystemMetricsForDpi(SM_CYEDGE, dpi);
@@ -404,12 +395,12 @@ void PreviewWindow::Lay() {
         const int left = margin + static_cast<int>(column) * columnWidth;
         Place(figures_[column], {left, bottom, left + columnWidth, bottom + figuresHeight});
     }
-    bottom -= spacing + Scaled(kLegendHeight, dpi);
-    band(legend_, bottom, Scaled(kLegendHeight, dpi));
+    bottom -= spacing + Scaled(scene::kLegendHeight, dpi);
+    band(legend_, bottom, Scaled(scene::kLegendHeight, dpi));
     bottom -= spacing + line;
     band(moveLine_, bottom, line);
-    bottom -= spacing + Scaled(kSideViewHeight, dpi);
-    band(sideView_, bottom, Scaled(kSideViewHeight, dpi));
+    bottom -= spacing + Scaled(scene::kSideViewHeight, dpi);
+    band(sideView_, bottom, Scaled(scene::kSideViewHeight, dpi));
     band(topView_, margin, bottom - spacing - margin);
 }
 
@@ -444,7 +435,9 @@ scene::Picture PreviewWindow::PictureOf(Pane pane) const {
                 return picture;
             }
         case Pane::Side:
-            return scene_ ? scene::SideViewPicture(*scene_, SizeOf(sideView_)) : empty;
+            return scene_ ? scene::SideViewPicture(*scene_, SizeOf(sideView_),
+                                                   {highlightFrom_, highlight_})
+                          : empty;
         case Pane::Legend:
             return scene_ ? scene::LegendPicture(*scene_, SizeOf(legend_)) : empty;
     }
@@ -597,7 +590,7 @@ bool PreviewWindow::OnTopViewMouse(UINT message, WPARAM wParam, scene::Vec at) {
             dragFrom_.reset();
             ::ReleaseCapture();
             const std::optional<scene::Vec> pressed = std::exchange(pressedAt_, std::nullopt);
-            if (pressed && std::hypot(at.x - pressed->x, at.y - pressed->y) < kClickSlack) {
+            if (pressed && std::hypot(at.x - pressed->x, at.y - pressed->y) < scene::kClickSlack) {
                 ClickAt(at);
             }
             return true;

@@ -19,7 +19,8 @@
 //
 // Picture and lines point at each other: a click within 5 pixels of a move selects its line in
 // the G-code box, scrolls it into sight and gives the box the focus; the moves of the caret's
-// line are drawn highlighted with the tool at the end of the move; ← → Home End in the preview
+// line are drawn highlighted, in the top view and over the side view's profile, with the tool
+// at the end of the move; ← → Home End in the preview
 // step to the previous, next, first and last move and take the caret with them; the line under
 // the side view says the move (scene::DescribeMove).
 //
@@ -137,6 +138,7 @@ class PreviewWindow {
     std::optional<scene::Vec> cursor_;
     std::optional<std::size_t> move_;  // the move chosen, by click, step or caret
     std::vector<gcode::Move> highlight_;
+    double highlightFrom_ = 0;  // how far along the profile the highlight begins
     std::size_t caretLine_ = 0;
 
     // What the reading thread posts, taken on the window's thread.

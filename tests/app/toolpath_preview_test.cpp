@@ -434,7 +434,19 @@ class ToolpathPreviewTest : public QObject, public FormUnderTest {
                     return shape.pen && shape.pen->colour == scene::palette::kHighlight;
                 });
         };
+        // The side view draws the line's moves over the profile in the same colour.
+        const auto sideLit = [this] {
+            const QImage image = Preview()->findChild<QWidget*>("侧视图")->grab().toImage();
+            const scene::Colour lit = scene::palette::kHighlight;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (image.pixelColor(x, y) == QColor(lit.red, lit.green, lit.blue)) return true;
+                }
+            }
+            return false;
+        };
         QCOMPARE(highlighted(), 0);  // line 1, O2017, makes no move
+        QVERIFY(!sideLit());
         Preview()->activateWindow();
         QTRY_VERIFY(Preview()->isActiveWindow());
         const struct {
@@ -463,6 +475,7 @@ class ToolpathPreviewTest : public QObject, public FormUnderTest {
             moveLine->text(),
             QString("第 10 行：直线 至 X106 Y66 Z-0.5 mm，F200 mm/分钟 | G90 G21 G17 G54 T0 G40"));
         QCOMPARE(highlighted(), 2);
+        QVERIFY(sideLit());
     }
 
     // The window is placed on the screen before its figures arrive; long texts (a far move

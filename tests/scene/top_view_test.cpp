@@ -276,6 +276,41 @@ TEST(SideViewPicture, PaceBandShowsTheSlowStretches) {
     EXPECT_EQ(picture.shapes.back().pen->colour, scene::palette::kProfile) << "drawn last";
 }
 
+// The caret's line over the profile: where its moves lie along the path, found from the marks
+// every few moves as a plain sum finds it, however far into a long program.
+TEST(SideViewPicture, HighlightsTheMovesOfALine) {
+    const gcode::Toolpath path = gcode::ReadToolpath(kSquareReferenceProgram);
+    const scene::ToolpathScene built = scene::BuildToolpathScene(path.moves, 6.0);
+    const auto line16 = std::find_if(path.moves.begin(), path.moves.end(),
+                                     [](const gcode::Move& move) { return move.line == 16; });
+    ASSERT_NE(line16, path.moves.end());
+    const auto index = static_cast<std::size_t>(line16 - path.moves.begin());
+    const double from = scene::DistanceBefore(built, path.moves, index);
+    EXPECT_EQ(from, 410);
+    const scene::Picture picture =
+        scene::SideViewPicture(built, {600, 100}, {from, std::span(&*line16, 1)});
+    ASSERT_GE(picture.shapes.size(), 2u);
+    const scene::Shape& lit = picture.shapes[picture.shapes.size() - 2];
+    ASSERT_EQ(lit.path.segments.size(), 1u);
+    ExpectNear(lit.path.segments[0].from, {64 + 410.0 / 688 * 528, 80});
+    ExpectNear(lit.path.segments[0].to, {460, 80});
+    EXPECT_EQ(lit.pen->colour, scene::palette::kHighlight);
+    ExpectNear(
+        (picture.shapes.back().path.bounds.min + picture.shapes.back().path.bounds.max) * 0.5,
+        {460, 80});
+
+    const auto outcome = gcode::GenerateContourProgram({"100", "60", "1000", "0.5", "6", "10"});
+    const gcode::Toolpath deep = gcode::ReadToolpath(std::get<gcode::ContourProgram>(outcome).text);
+    const scene::ToolpathScene deepScene = scene::BuildToolpathScene(deep.moves, 6.0);
+    double sum = 0;
+    for (std::size_t i = 0; i < deep.moves.size(); ++i) {
+        if (i % 997 == 0 || i + 1 == deep.moves.size()) {
+            EXPECT_NEAR(scene::DistanceBefore(deepScene, deep.moves, i), sum, 1e-6 * sum) << i;
+        }
+        sum += scene::LengthInXY(deep.moves[i]);
+    }
+}
+
 // The side view of the deepest program draws at most four points per pixel column.
 TEST(SideViewPicture, ALongProfileCostsAFewPointsPerColumn) {
     const auto outcome = gcode::GenerateContourProgram({"100", "60", "5000", "0.5", "6", "10"});
