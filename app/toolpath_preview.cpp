@@ -1,5 +1,6 @@
 #include "app/toolpath_preview.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -283,7 +284,9 @@ void ToolpathPreview::UseToolTable(const QString& path) {
 
 void ToolpathPreview::ChooseToolTable() {
     const QString current = Settings().value(kToolTableSetting).toString();
-    QFileDialog dialog(this, FromUtf8(scene::kChooseToolTable), QFileInfo(current).absolutePath(),
+    // In the folder of the table chosen last, or else the operator's own.
+    const QString folder = current.isEmpty() ? QDir::homePath() : QFileInfo(current).absolutePath();
+    QFileDialog dialog(this, FromUtf8(scene::kChooseToolTable), folder,
                        FromUtf8(scene::kToolTableFilter));
     dialog.setObjectName(QStringLiteral("tool-table-dialog"));
     dialog.setFileMode(QFileDialog::ExistingFile);
