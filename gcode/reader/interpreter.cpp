@@ -39,6 +39,11 @@ constexpr double kMaxTurns = 1000;
 // How far G73 backs off and G83 stops short of the last peck: 0.010 in.
 constexpr double kPeckClearance = 0.010 * kMillimetresPerInch;
 
+// Where a probing move ends without a contact, as the controller's interpreter runs it on its
+// own: the probe reaches its target, which it reports as the place of contact, and stands this
+// far back from it towards where it came from.
+constexpr double kProbeBackOff = 0.010 * kMillimetresPerInch;
+
 // The letters of the axes, in the controller's order; X Y Z first, then the rotary axes.
 constexpr char kAxisLetters[] = {'X', 'Y', 'Z', 'A', 'B', 'C'};
 
@@ -206,6 +211,20 @@ std::optional<LineProblem> Interpreter::Execute(const Block& block, std::size_t 
         compensationWithoutDiameter_.push_back(line);
     }
     if (block.Holds(Code::End, G::Stop)) ended_ = true;
+    if ((modal_.motion == Code::Probe || modal_.motion == Code::ProbeMayMiss) &&
+        moves.size() > before) {
+        const Point touched = Scale(moves.back().end, 1 / modal_.millimetresPerUnit);
+        probed_ = {touched.x,
+                   touched.y,
+                   touched.z,
+                   modal_.rotary[0],
+                   modal_.rotary[1],
+                   modal_.rotary[2],
+                   0,
+                   0,
+                   0,
+                   0};
+    }
     return std::nullopt;
 }
 
@@ -279,7 +298,7 @@ std::optional<LineProblem> Interpreter::CheckWordValues(const Block& block, cons
                                                         const Setup& setup) const {
     using K = ProblemKind;
     if (!block.HasAnyLetter(LetterMask("IJKRPQLHDEFST")) &&
-        !block.HasAnyGroup(GroupMask({G::ToolChange, G::SavedState, G::Other}))) {
+        !block.HasAnyGroup(GroupMask({G::ToolChange, G::SavedState, G::Other, G::InputOutput}))) {
         return std::nullopt;
     }
     const CodeEntry* once = codes.once;
@@ -287,9 +306,16 @@ std::optional<LineProblem> Interpreter::CheckWordValues(const Block& block, cons
     const bool arc = motion && IsArc(*motion);
     const bool cycle = motion && IsCycle(*motion);
     const auto onceIs = [&](Code code) { return once != nullptr && once->code == code; };
+    const CodeEntry* io = block.In(G::InputOutput);
+    const auto ioIs = [&](Code code) { return io != nullptr && io->code == code; };
+    const bool thread = motion && (*motion == Code::Thread || *motion == Code::RigidTap);
     if ((block.Has('I') || block.Has('J') || block.Has('K')) && !arc &&
-        !(motion && *motion == Code::BackBore)) {
-        return Refused(K::MisplacedWord, "I J K 只能用于圆弧 G02/G03 和背镗 G87");
+        !(motion && *motion == Code::BackBore) &&
+        !(thread && !block.Has('J') && (!block.Has('I') || *motion == Code::RigidTap))) {
+        return Refused(K::MisplacedWord, "I J K 只能用于圆弧 G02/G03、背镗 G87 和螺纹 G33 的 K");
+    }
+    if (thread && block.Has('F')) {
+        return Refused(K::MisplacedWord, "螺纹切削 G33/G33.1 不用 F，用 K");
     }
     if (block.Has('R') && !arc && !cycle && !onceIs(Code::SetOffsets)) {
         return Refused(K::MisplacedWord, "R 只能用于圆弧 G02/G03 或固定循环");
@@ -298,19 +324,21 @@ std::optional<LineProblem> Interpreter::CheckWordValues(const Block& block, cons
     const bool cycleTakesQ = motion && CyclePecks(*motion);
     if (block.Has('P') && !arc && !cycleTakesP && !onceIs(Code::Dwell) &&
         !onceIs(Code::SetOffsets) && !block.Holds(Code::Blend, G::PathControl) &&
-        !block.In(G::Override)) {
+        !block.In(G::Override) && !ioIs(Code::DigitalOutput) && !ioIs(Code::WaitForInput)) {
         return Refused(K::MisplacedWord,
-                       "P 用不上：只用于 G4、G10、G64、圆弧圈数、G82/G84/G86/G88/G89 的停留");
+                       "P 用不上：只用于 G4、G10、G64、圆弧圈数、"
+                       "G82/G84/G86/G88/G89 的停留、M62–M66");
     }
     if (block.Has('Q') && !cycleTakesQ && !block.Holds(Code::Blend, G::PathControl) &&
-        !block.Holds(Code::SetTool, G::ToolChange)) {
-        return Refused(K::MisplacedWord, "Q 用不上：只用于 G73、G83、G64、M61");
+        !block.Holds(Code::SetTool, G::ToolChange) && !ioIs(Code::WaitForInput) &&
+        !ioIs(Code::AnalogOutput)) {
+        return Refused(K::MisplacedWord, "Q 用不上：只用于 G73、G83、G64、M61、M66–M68");
     }
     const CodeEntry* cutterRadius = codes.cutterRadius;
     // G41.1 and G42.1 take L for a lathe tool's orientation.
-    if (block.Has('L') && !cycle && !onceIs(Code::SetOffsets) &&
+    if (block.Has('L') && !cycle && !onceIs(Code::SetOffsets) && !ioIs(Code::WaitForInput) &&
         !(cutterRadius != nullptr && cutterRadius->index == 1)) {
-        return Refused(K::MisplacedWord, "L 用不上：只用于 G10 和固定循环");
+        return Refused(K::MisplacedWord, "L 用不上：只用于 G10、固定循环和 M66");
     }
     if (block.Has('H') && !block.Holds(Code::ToolLengthFromTable, G::ToolLength)) {
         return Refused(K::MisplacedWord, "H 只能用于 G43");
@@ -319,7 +347,10 @@ std::optional<LineProblem> Interpreter::CheckWordValues(const Block& block, cons
         (cutterRadius == nullptr || cutterRadius->code == Code::CutterRadiusOff)) {
         return Refused(K::MisplacedWord, "D 只能用于 G41/G42");
     }
-    if (block.Has('E')) return Refused(K::MisplacedWord, "E 用不上");
+    if (block.Has('E') && !ioIs(Code::WaitForInput) && !ioIs(Code::AnalogOutput)) {
+        return Refused(K::MisplacedWord, "E 用不上：只用于 M66–M68");
+    }
+    if (auto problem = CheckInputOutput(block)) return problem;
 
     // The values of the words that set modes: F counts in the units in force before this
     // line's G20/G21, in the feed mode this line gives.
@@ -346,13 +377,47 @@ std::optional<LineProblem> Interpreter::CheckWordValues(const Block& block, cons
     }
     if (block.Holds(Code::RestoreState, G::SavedState)) {
         if (!setup.savedModes) return Refused(K::NoSavedModes, "M72 前面没有用 M70 保存模态");
-        if (setup.cutter.RestoreChangesIt()) {
+        if (setup.savedModes->compensationOn != setup.cutter.On()) {
             return Refused(K::Unsupported, "不支持：M72 恢复刀具半径补偿");
         }
     }
     if (onceIs(Code::Dwell)) {
         if (!block.Has('P')) return Refused(K::MissingEndPoint, "G4 缺少停留时间 P");
         if (block.Value('P') < 0) return Refused(K::BadNumber, "G4 的停留时间不能是负数");
+    }
+    return std::nullopt;
+}
+
+// The machine's inputs and outputs, which change nothing the reader draws: the words that name
+// them, checked as the controller checks them. A wait for an input ends at once here.
+std::optional<LineProblem> Interpreter::CheckInputOutput(const Block& block) {
+    using K = ProblemKind;
+    const CodeEntry* io = block.In(G::InputOutput);
+    if (io == nullptr) return std::nullopt;
+    const auto valid = [&](char letter) { return block.Has(letter) && block.Value(letter) >= 0; };
+    switch (io->code) {
+        case Code::DigitalOutput:
+            if (!block.Has('P')) return Refused(K::MissingEndPoint, "M62–M65 要用 P 给出输出号");
+            break;
+        case Code::AnalogOutput:
+            if (!valid('E')) return Refused(K::MissingEndPoint, "M67/M68 要用 E 给出输出号");
+            break;
+        default: {
+            if (block.Has('P') && block.Has('E')) {
+                return Refused(K::RepeatedWord, "M66 不能同时给 P（数字输入）和 E（模拟输入）");
+            }
+            if (!valid('P') && !valid('E')) {
+                return Refused(K::MissingEndPoint, "M66 要用 P 或 E 给出输入号");
+            }
+            const double l = block.ValueOr('L', 0);
+            if (l < 0 || !IsWhole(l)) return Refused(K::BadNumber, "M66 的 L 要是 0 或正整数");
+            if (l != 0 && block.Has('E')) {
+                return Refused(K::ModeConflict, "模拟输入 M66 E 只能立即读取 L0");
+            }
+            if (l != 0 && block.ValueOr('Q', 0) <= 0) {
+                return Refused(K::MissingEndPoint, "M66 等待输入要用 Q 给出超时");
+            }
+        }
     }
     return std::nullopt;
 }
@@ -394,13 +459,54 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
     return std::nullopt;
 }
 
+Interpreter::Modal Interpreter::Restored(const Modal& saved, const Modal& now) {
+    Modal restored = saved;
+    restored.at = now.at;
+    restored.rotary = now.rotary;
+    restored.motion = now.motion;
+    restored.cycleStarted = false;
+    // The controller sets the feed rate again only where its number differs: the same number
+    // in other units keeps the rate the machine has.
+    const auto number = [](const Modal& modal) {
+        return modal.feedMode == Code::InverseTime ? modal.feedRate
+                                                   : modal.feedRate / modal.millimetresPerUnit;
+    };
+    if (number(saved) == number(now)) {
+        restored.feedRate = now.feedRate;
+    }
+    return restored;
+}
+
+void Interpreter::EnterCall() {
+    callersSavedModes_.push_back(setup_.savedModes);
+    setup_.savedModes.reset();
+}
+
+std::optional<LineProblem> Interpreter::LeaveCall() {
+    std::optional<LineProblem> problem;
+    if (setup_.savedModes && setup_.savedModes->restoreOnReturn) {
+        if (setup_.savedModes->compensationOn != setup_.cutter.On()) {
+            problem = Refused(ProblemKind::Unsupported, "不支持：M73 恢复刀具半径补偿");
+        } else {
+            modal_ = Restored(setup_.savedModes->modal, modal_);
+        }
+    }
+    if (callersSavedModes_.empty()) {
+        setup_.savedModes.reset();
+    } else {
+        setup_.savedModes = callersSavedModes_.back();
+        callersSavedModes_.pop_back();
+    }
+    return problem;
+}
+
 // 1. feed mode, 2. F, 3. S, 4. T, 5. tool change, 7. spindle, 9. saved modes, 10. dwell,
 // 11. plane, 12. units, on a line that Check has passed.
 void Interpreter::SetModes(const Block& block, std::size_t line, Modal& modal, Setup& setup,
                            std::vector<Move>& moves) {
     if (!block.HasAnyLetter(LetterMask("FST")) &&
-        !block.HasAnyGroup(GroupMask({G::FeedMode, G::ToolChange, G::Spindle, G::SavedState,
-                                      G::Other, G::Plane, G::Units}))) {
+        !block.HasAnyGroup(GroupMask({G::FeedMode, G::ToolChange, G::Spindle, G::Coolant,
+                                      G::SavedState, G::Other, G::Plane, G::Units}))) {
         return;
     }
     // A feed mode word forgets the rate.
@@ -428,18 +534,22 @@ void Interpreter::SetModes(const Block& block, std::size_t line, Modal& modal, S
     if (const CodeEntry* spindle = block.In(G::Spindle)) modal.spindle = spindle->code;
     // M70 keeps the modes (not where the tool is), M72 brings them back.
     if (const CodeEntry* state = block.In(G::SavedState)) {
-        if (state->code == Code::SaveState) {
-            setup.savedModes = modal;
-            setup.cutter.Remember();
-        } else if (state->code == Code::ForgetState) {
+        if (state->code == Code::ForgetState) {
             setup.savedModes.reset();
+        } else if (state->code == Code::RestoreState) {
+            modal = Restored(setup.savedModes->modal, modal);
         } else {
-            Modal restored = *setup.savedModes;
-            restored.at = modal.at;
-            restored.rotary = modal.rotary;
-            restored.cycleStarted = false;
-            modal = restored;
+            setup.savedModes =
+                SavedModes{.modal = modal,
+                           .compensationOn = setup.cutter.On(),
+                           .restoreOnReturn = state->code == Code::SaveStateForReturn};
         }
+    }
+    // Coolant after the modes a line keeps, which are the ones before its M7 to M9.
+    if (const CodeEntry* coolant = block.In(G::Coolant)) {
+        const bool on = coolant->code == Code::CoolantOn;
+        if (!on || coolant->tenths == 70) modal.mist = on;
+        if (!on || coolant->tenths == 80) modal.flood = on;
     }
     if (const CodeEntry* once = block.In(G::Other); once != nullptr && once->code == Code::Dwell) {
         Move dwell;
@@ -687,6 +797,21 @@ std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t l
         modal.rotary[i] = to;
     }
 
+    if (motion == Code::Thread || motion == Code::RigidTap) {
+        return Threading(block, motion, line, end, otherAxes, modal, setup, moves);
+    }
+    const bool probe = motion == Code::Probe || motion == Code::ProbeMayMiss;
+    if (probe) {
+        if (setup.cutter.On()) {
+            return Refused(K::ModeConflict, "刀具半径补偿 G41/G42 打开时不能探测");
+        }
+        // A probe that needs a contact cannot find one where it stands.
+        if (motion == Code::Probe && end.x == modal.at.x && end.y == modal.at.y &&
+            end.z == modal.at.z && !otherAxes) {
+            return Refused(K::MissingEndPoint, "探测的终点就是起点");
+        }
+    }
+
     // The move's parts, put together at the end: a Move made early and filled in would be
     // cleared first, a measurable part of reading.
     MoveKind kind = MoveKind::Rapid;
@@ -814,7 +939,51 @@ std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t l
             return problem;
         }
     }
+    if (probe) {
+        const Point way = Subtract(modal.at, end);
+        const double length = std::sqrt(way.x * way.x + way.y * way.y + way.z * way.z);
+        if (length > 0) end = Add(end, Scale(way, kProbeBackOff / length));
+    }
     modal.at = end;
+    return std::nullopt;
+}
+
+// A thread (G33) feeds to its end as the spindle turns, K along the way for each turn; a rigid
+// tap (G33.1) feeds there, and with the spindle turned round, back to where it began. The feed
+// rate is K times the spindle speed, whatever the feed mode.
+std::optional<LineProblem> Interpreter::Threading(const Block& block, Code motion, std::size_t line,
+                                                  const Point& end, bool otherAxes, Modal& modal,
+                                                  const Setup& setup,
+                                                  std::vector<Move>& moves) const {
+    using K = ProblemKind;
+    // Each line gives its pitch.
+    if (!block.Has('K')) return Refused(K::MissingEndPoint, "螺纹切削 G33/G33.1 缺少螺距 K");
+    if (modal.spindle == Code::SpindleStop) {
+        return Refused(K::SpindleNotTurning, "主轴没有转：螺纹切削要先 M3 或 M4");
+    }
+    if (setup.cutter.On()) return Refused(K::Unsupported, "不支持：刀具半径补偿下的螺纹切削");
+    // The controller runs a pitch of 0 or less, which a machine cannot cut.
+    const double pitch = block.Value('K') * modal.millimetresPerUnit;
+    if (pitch <= 0) return Refused(K::BadNumber, "螺距 K 要大于 0");
+    const double feedRate = pitch * modal.spindleSpeed;
+    if (!(feedRate > 0)) return Refused(K::FeedRateNotPositive, "螺纹切削要主轴转速 S");
+    if (!std::isfinite(feedRate)) return OutOfRange();
+    const auto feed = [&](const Point& from, const Point& to) {
+        Move move;
+        move.kind = MoveKind::Feed;
+        move.otherAxes = otherAxes;
+        move.line = static_cast<std::uint32_t>(line);
+        move.start = from;
+        move.end = to;
+        move.feedRate = feedRate;
+        moves.push_back(move);
+    };
+    feed(modal.at, end);
+    if (motion == Code::RigidTap) {
+        feed(end, modal.at);
+    } else {
+        modal.at = end;
+    }
     return std::nullopt;
 }
 

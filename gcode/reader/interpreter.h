@@ -59,6 +59,17 @@ class Interpreter {
     std::optional<double> MachineParameter(int number) const;
     std::optional<double> PredefinedParameter(std::string_view name) const;
 
+    // What a probing line (G38.2 to G38.5) sets, for the next lines to read: #5061 to #5069
+    // where the probe stopped, in the program's coordinates and units, and #5070, whether it
+    // touched (it never does here). Given once, after that line; none after another.
+    std::optional<std::array<double, 10>> TakeProbeResult() { return std::exchange(probed_, {}); }
+
+    // A subroutine call (o-word or M98) begins and ends. Each call has its own place for the
+    // modes M70 and M73 keep, which M72 reads; the modes M73 kept come back when the call
+    // returns. A return that would turn cutter radius compensation on or off is refused.
+    void EnterCall();
+    std::optional<LineProblem> LeaveCall();
+
   private:
     // What most lines change, copied for each one so that a line that fails leaves it as it was.
     struct Modal {
@@ -88,6 +99,15 @@ class Interpreter {
         // G87, along the plane's first and second axes and across it: the offset to pass the
         // bore (I J in G17) and the top of the back bore (K).
         Point cycleOffset;
+        bool mist = false;   // M7
+        bool flood = false;  // M8
+    };
+    // The modes M70 or M73 keep, and whether compensation was on then, which M72 or the
+    // return may not change.
+    struct SavedModes {
+        Modal modal;
+        bool compensationOn = false;
+        bool restoreOnReturn = false;  // M73
     };
     // What few lines change: offsets, stored positions, tools and the modes kept by M70.
     struct Setup {
@@ -107,7 +127,7 @@ class Interpreter {
         int selectedTool = 0;
         int toolLoaded = 0;  // by the last M6
         int lengthTool = 0;  // the tool a G43 without H takes the length of: the last M6's but T0
-        std::optional<Modal> savedModes;  // by M70, for M72
+        std::optional<SavedModes> savedModes;  // of the current call
         CutterCompensation cutter;
 
         Point Total() const;
@@ -132,8 +152,11 @@ class Interpreter {
                                      const Setup& setup) const;
     std::optional<LineProblem> CheckWordValues(const Block& block, const LineCodes& codes,
                                                const Modal& modal, const Setup& setup) const;
+    static std::optional<LineProblem> CheckInputOutput(const Block& block);
     std::optional<LineProblem> Run(const Block& block, std::size_t line, Modal& modal, Setup& setup,
                                    std::vector<Move>& moves) const;
+    // The modes M72 brings back: where the tool is, its motion and canned cycle stay.
+    static Modal Restored(const Modal& saved, const Modal& now);
     static void SetModes(const Block& block, std::size_t line, Modal& modal, Setup& setup,
                          std::vector<Move>& moves);
     std::optional<LineProblem> SetOffsets(const Block& block, const LineCodes& codes,
@@ -141,6 +164,9 @@ class Interpreter {
                                           std::vector<Move>& moves) const;
     std::optional<LineProblem> Travel(const Block& block, std::size_t line, Modal& modal,
                                       Setup& setup, std::vector<Move>& moves) const;
+    std::optional<LineProblem> Threading(const Block& block, Code motion, std::size_t line,
+                                         const Point& end, bool otherAxes, Modal& modal,
+                                         const Setup& setup, std::vector<Move>& moves) const;
     std::optional<LineProblem> CannedCycle(const Block& block, Code cycle, std::size_t line,
                                            Modal& modal, std::vector<Move>& moves) const;
     std::optional<double> ToolLengthOf(int tool, double millimetresPerUnit) const;
@@ -152,6 +178,8 @@ class Interpreter {
     std::vector<std::size_t> compensationWithoutDiameter_;
     Modal modal_;
     Setup setup_;
+    std::vector<std::optional<SavedModes>> callersSavedModes_;
+    std::optional<std::array<double, 10>> probed_;
     bool ended_ = false;
 };
 

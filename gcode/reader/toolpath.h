@@ -14,7 +14,7 @@
 // G10 L2/L20, G93/G94/G95, G97; M0 to M9, M30, M48 to M53, M60, M61; F, S, T, H, D; A B C (counted,
 // not drawn); parameters and expressions (expression.h), O-word subroutines and loops and
 // M98/M99 (program_flow.h). Whatever else the controller takes is a problem that names the
-// feature ("不支持：螺纹切削 G33/G76", "需要机床：探测 G38.2–G38.5" ...).
+// feature ("不支持：螺纹切削循环 G76", "不支持：样条曲线 G5" ...).
 //
 // Every length it gives is in mm and every feed rate in mm/min, whatever G20/G21 and the feed
 // mode say; an F word counts in the units in force before its line, as the controller takes

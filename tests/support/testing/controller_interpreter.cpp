@@ -114,6 +114,7 @@ ControllerRun RunControllerInterpreter(std::string_view program, std::string_vie
     double unit = 1;
     double feedRate = 0;  // mm/min, or mm per revolution
     bool perRevolution = false;
+    double synchronised = 0;  // mm per turn
     double spindleSpeed = 0;
     gcode::Plane plane = gcode::Plane::XY;
     for (std::string line; std::getline(out, line);) {
@@ -126,9 +127,15 @@ ControllerRun RunControllerInterpreter(std::string_view program, std::string_vie
         if (Calls(line, "SELECT_PLANE(CANON_PLANE_XZ)")) plane = gcode::Plane::ZX;
         if (Calls(line, "SELECT_PLANE(CANON_PLANE_YZ)")) plane = gcode::Plane::YZ;
         if (Calls(line, "PROGRAM_END(")) run.programEnded = true;
-        const double feed = perRevolution ? feedRate * spindleSpeed : feedRate;
+        // A thread's or rigid tap's feed follows the spindle, K per turn.
+        if (Calls(line, "START_SPEED_FEED_SYNC(")) synchronised = Arguments(line)[0] * unit;
+        if (Calls(line, "STOP_SPEED_FEED_SYNCH(")) synchronised = 0;
+        const double feed = synchronised != 0 ? synchronised * spindleSpeed
+                            : perRevolution   ? feedRate * spindleSpeed
+                                              : feedRate;
         const bool traverse = Calls(line, "STRAIGHT_TRAVERSE(");
-        if (traverse || Calls(line, "STRAIGHT_FEED(")) {
+        // A probing move, which the controller on its own runs to its end: a feed.
+        if (traverse || Calls(line, "STRAIGHT_FEED(") || Calls(line, "STRAIGHT_PROBE(")) {
             const auto v = Arguments(line);
             ControllerMove move;
             move.kind = traverse ? gcode::MoveKind::Rapid : gcode::MoveKind::Feed;
@@ -150,6 +157,19 @@ ControllerRun RunControllerInterpreter(std::string_view program, std::string_vie
             move.feedRate = feed;
             move.millimetresPerUnit = unit;
             run.moves.push_back(move);
+        } else if (Calls(line, "RIGID_TAP(")) {
+            // There, and back to where it began.
+            const auto v = Arguments(line);
+            const gcode::Point from = run.moves.empty() ? gcode::Point{} : run.moves.back().end;
+            for (const gcode::Point& end :
+                 {gcode::Point{v[0] * unit, v[1] * unit, v[2] * unit}, from}) {
+                ControllerMove move;
+                move.kind = gcode::MoveKind::Feed;
+                move.end = end;
+                move.feedRate = feed;
+                move.millimetresPerUnit = unit;
+                run.moves.push_back(move);
+            }
         } else if (Calls(line, "DWELL(")) {
             ControllerMove move;
             move.kind = gcode::MoveKind::Dwell;

@@ -10,8 +10,9 @@
 // the moves come converted to mm and mm/min, as the controller's motion planner takes them: a
 // feed rate in the units in force when the controller set it, which for "G20 F10" is before the
 // G20 on that line, times the spindle speed in feed per revolution. Arcs come in their plane,
-// dwells as moves of their own. It runs with the tool table text given (rs274 -t), or without
-// one with a table of T1 to T1000 of length and diameter 0, as the reader takes no table.
+// dwells as moves of their own, probing moves as feeds to their end, a rigid tap as a feed there
+// and back. It runs with the tool table text given (rs274 -t), or without one with a table of T1
+// to T1000 of length and diameter 0, as the reader takes no table.
 //
 //   RunControllerInterpreter("G21 G1 X25.4 F100\nG20 G2 X2 Y0 R0.5\nM30")
 //     -> exitCode 0, programEnded, refusedLine "",
