@@ -70,6 +70,8 @@ QRect ControlsOnScreen(const QWidget& window) {
     for (const QWidget* control : window.findChildren<QWidget*>()) {
         if (!qobject_cast<const QLineEdit*>(control) && !qobject_cast<const QPushButton*>(control))
             continue;
+        // The preview is a child of the window too: its own buttons are not the form's.
+        if (control->window() != &window) continue;
         controls |= QRect(control->mapToGlobal(QPoint(0, 0)), control->size());
     }
     return controls;
