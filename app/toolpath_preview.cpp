@@ -1,5 +1,6 @@
 #include "app/toolpath_preview.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -18,15 +19,15 @@
 #include <QVBoxLayout>
 #include <memory>
 #include <optional>
-#include <string>
-#include <variant>
 
 #include "app/kai_font.h"
 #include "app/program_icon.h"
 #include "app/screen_centring.h"
 #include "app/text_codec.h"
 #include "app/toolpath_views.h"
+#include "form/dialog_texts.h"
 #include "gcode/contour/contour_generator.h"
+#include "scene/chosen_tool_table.h"
 #include "scene/panel_texts.h"
 #include "scene/preview_layout.h"
 #include "scene/preview_placement.h"
@@ -244,26 +245,11 @@ void ToolpathPreview::Redraw() {
 
 gcode::ToolTable ToolpathPreview::LoadToolTable() {
     const QString path = Settings().value(kToolTableSetting).toString();
-    std::string unread;
-    gcode::ToolTable tools;
-    if (!path.isEmpty()) {
-        // Named in the figures by its file name; a full path would crowd the panel.
-        const std::string name = QFileInfo(path).fileName().toStdString();
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            unread = "读取失败：" + path.toStdString();
-        } else {
-            auto table = gcode::ParseToolTable(file.readAll().toStdString(), name);
-            if (auto* problem = std::get_if<std::string>(&table)) {
-                unread = std::move(*problem);
-            } else {
-                tools = std::move(std::get<gcode::ToolTable>(table));
-            }
-        }
-    }
-    toolTableLine_->setText(FromUtf8(std::string(scene::kToolTableUnread) + unread));
-    toolTableLine_->setVisible(!unread.empty());
-    return tools;
+    scene::ChosenToolTable chosen =
+        scene::ReadChosenToolTable(QFile::encodeName(path).toStdString());
+    toolTableLine_->setText(QString::fromStdString(chosen.unread));
+    toolTableLine_->setVisible(!chosen.unread.empty());
+    return std::move(chosen.tools);
 }
 
 void ToolpathPreview::UseToolTable(const QString& path) {
@@ -273,8 +259,12 @@ void ToolpathPreview::UseToolTable(const QString& path) {
 
 void ToolpathPreview::ChooseToolTable() {
     const QString current = Settings().value(kToolTableSetting).toString();
-    QFileDialog dialog(this, FromUtf8(scene::kChooseToolTable), QFileInfo(current).absolutePath(),
-                       FromUtf8(scene::kToolTableFilter));
+    // In the folder of the table chosen last, or else the operator's own.
+    const QString folder = current.isEmpty() ? QDir::homePath() : QFileInfo(current).absolutePath();
+    const QString filter = FromUtf8(scene::kToolTableFiles) + " (" +
+                           FromUtf8(scene::kToolTablePattern) + ");;" +
+                           FromUtf8(form::kAllFilesFilter) + " (*)";
+    QFileDialog dialog(this, FromUtf8(scene::kChooseToolTable), folder, filter);
     dialog.setObjectName(QStringLiteral("tool-table-dialog"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (!current.isEmpty()) dialog.selectFile(current);

@@ -32,12 +32,13 @@ inline constexpr std::string_view kNoMovesHint = "程序里没有刀具移动。
 inline constexpr std::string_view kMoveHint = "点一下刀路，或用 ← → Home End 逐段查看。";
 
 // The tool table the preview reads with, chosen once and remembered: the button and its two
-// entries, the file dialog's title and filter, and what is said where the remembered table
+// entries, the file dialog's title and the files it shows, and what is said where the table
 // cannot be read (then the preview reads without one).
 inline constexpr std::string_view kToolTableButton = "刀具表…";
 inline constexpr std::string_view kChooseToolTable = "选择刀具表文件…";
 inline constexpr std::string_view kNoToolTable = "不用刀具表（刀长、刀径都按 0）";
-inline constexpr std::string_view kToolTableFilter = "LinuxCNC 刀具表 (*.tbl);;所有文件 (*)";
+inline constexpr std::string_view kToolTableFiles = "LinuxCNC 刀具表";
+inline constexpr std::string_view kToolTablePattern = "*.tbl";
 inline constexpr std::string_view kToolTableUnread = "刀具表用不了，按没有刀具表画：";
 
 std::vector<std::string> PanelFigureLines(const ToolpathScene& scene);

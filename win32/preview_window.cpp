@@ -1,17 +1,22 @@
 #include "win32/preview_window.h"
 
 // gdiplus.h builds on windows.h.
+#include <commdlg.h>
 #include <gdiplus.h>
 #include <windowsx.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "form/dialog_texts.h"
 #include "gcode/contour/contour_generator.h"
 #include "gcode/reader/toolpath.h"
+#include "scene/chosen_tool_table.h"
 #include "scene/panel_texts.h"
 #include "scene/preview_layout.h"
 #include "scene/preview_placement.h"
@@ -32,6 +37,11 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"contour-gcode-preview";
 constexpr wchar_t kPaneClass[] = L"contour-gcode-picture";
 constexpr int kProblemListId = 10;
+constexpr int kToolTableButtonId = 11;
+// Where the chosen tool table is remembered: HKEY_CURRENT_USER\Software\contour-gcode.
+constexpr wchar_t kSettingsKey[] = L"Software\\contour-gcode";
+constexpr wchar_t kToolTableValue[] = L"ToolTable";
+constexpr int kToolTableButtonWidth = 100;
 constexpr UINT_PTR kReadingTimer = 1;
 constexpr UINT_PTR kProgressTimer = 2;
 // Posted by the reading thread: a reading waits in posted_.
@@ -61,6 +71,27 @@ scene::Vec PicturePoint(HWND window, POINT at) {
     return {at.x / scale, at.y / scale};
 }
 
+std::wstring RememberedToolTable() {
+    DWORD bytes = 0;
+    if (::RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, kToolTableValue, RRF_RT_REG_SZ, nullptr,
+                       nullptr, &bytes) != ERROR_SUCCESS) {
+        return {};
+    }
+    std::wstring path(bytes / sizeof(wchar_t) + 1, L'\0');
+    bytes = static_cast<DWORD>(path.size() * sizeof(wchar_t));
+    if (::RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, kToolTableValue, RRF_RT_REG_SZ, nullptr,
+                       path.data(), &bytes) != ERROR_SUCCESS) {
+        return {};
+    }
+    path.resize(path.find(L'\0'));
+    return path;
+}
+
+void RememberToolTable(const std::wstring& path) {
+    ::RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, kToolTableValue, REG_SZ, path.c_str(),
+                      static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
+}
+
 }  // namespace
 
 PreviewWindow::PreviewWindow(HWND owner, HWND programBox, HWND toolDiameterBox)
@@ -84,6 +115,11 @@ PreviewWindow::PreviewWindow(HWND owner, HWND programBox, HWND toolDiameterBox)
     for (HWND& column : figures_) column = child(L"STATIC", SS_LEFT | SS_NOPREFIX, 0);
     moveLine_ = child(L"STATIC", SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, 0);
     problemsLine_ = child(L"STATIC", SS_LEFT | SS_NOPREFIX, 0);
+    toolTableButton_ = child(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0, kToolTableButtonId);
+    ::SetWindowTextW(toolTableButton_,
+                     winapi::Utf8ToWideReplacing(scene::kToolTableButton).c_str());
+    toolTableLine_ = child(L"STATIC", SS_LEFT | SS_NOPREFIX, 0);
+    ::ShowWindow(toolTableLine_, SW_HIDE);
     problems_ = child(L"LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
                       WS_EX_CLIENTEDGE, kProblemListId);
     ::ShowWindow(problems_, SW_HIDE);
@@ -103,7 +139,8 @@ PreviewWindow::PreviewWindow(HWND owner, HWND programBox, HWND toolDiameterBox)
 void PreviewWindow::SetFonts(UINT dpi) {
     // The old font is deleted only once no control uses it any more.
     auto font = std::make_unique<KaiFont>(dpi, scene::kTextPixelHeight);
-    for (HWND text : {figures_[0], figures_[1], figures_[2], moveLine_, problemsLine_, problems_}) {
+    for (HWND text : {figures_[0], figures_[1], figures_[2], moveLine_, problemsLine_,
+                      toolTableButton_, toolTableLine_, problems_}) {
         ::SendMessageW(text, WM_SETFONT, font->Handle(), TRUE);
     }
     font_ = std::move(font);
@@ -192,9 +229,65 @@ void PreviewWindow::Redraw() {
     ::KillTimer(window_, kReadingTimer);
     // The conversion, a pass over the whole text, runs on the reading thread.
     reader_->Read([text = WindowText(programBox_)] { return winapi::WideToText(text); },
-                  ToolDiameter(toolDiameterBox_));
+                  ToolDiameter(toolDiameterBox_), LoadToolTable());
     ShowProgress();
     ::SetTimer(window_, kProgressTimer, static_cast<UINT>(scene::kProgressIntervalMs), nullptr);
+}
+
+gcode::ToolTable PreviewWindow::LoadToolTable() {
+    scene::ChosenToolTable chosen =
+        scene::ReadChosenToolTable(std::filesystem::path(RememberedToolTable()));
+    const bool shown = (::GetWindowLongPtrW(toolTableLine_, GWL_STYLE) & WS_VISIBLE) != 0;
+    ::SetWindowTextW(toolTableLine_, winapi::Utf8ToWideReplacing(chosen.unread).c_str());
+    if (shown != !chosen.unread.empty()) {
+        ::ShowWindow(toolTableLine_, chosen.unread.empty() ? SW_HIDE : SW_SHOWNA);
+        Lay();
+    }
+    return std::move(chosen.tools);
+}
+
+void PreviewWindow::ChooseToolTable() {
+    enum Entry : UINT_PTR { kChoose = 1, kNone = 2 };
+    const HMENU menu = ::CreatePopupMenu();
+    ::AppendMenuW(menu, MF_STRING, kChoose,
+                  winapi::Utf8ToWideReplacing(scene::kChooseToolTable).c_str());
+    ::AppendMenuW(menu, MF_STRING, kNone, winapi::Utf8ToWideReplacing(scene::kNoToolTable).c_str());
+    RECT button{};
+    ::GetWindowRect(toolTableButton_, &button);
+    const auto entry = static_cast<UINT_PTR>(
+        ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTALIGN | TPM_BOTTOMALIGN, button.right,
+                         button.top, 0, window_, nullptr));
+    ::DestroyMenu(menu);
+    if (entry == kNone) {
+        RememberToolTable(L"");
+    } else if (entry == kChoose) {
+        const std::wstring pattern = winapi::Utf8ToWideReplacing(scene::kToolTablePattern);
+        const std::wstring all = winapi::Utf8ToWideReplacing(form::kAllFilesFilter);
+        const std::wstring filter = winapi::Utf8ToWideReplacing(scene::kToolTableFiles) + L" (" +
+                                    pattern + L")" + L'\0' + pattern + L'\0' + all + L" (*.*)" +
+                                    L'\0' + L"*.*" + L'\0';
+        const std::wstring caption = winapi::Utf8ToWideReplacing(scene::kChooseToolTable);
+        // In the folder of the table chosen last.
+        const std::wstring folder =
+            std::filesystem::path(RememberedToolTable()).parent_path().native();
+        std::wstring chosen(32768, L'\0');  // the longest path Windows takes
+        OPENFILENAMEW dialog{};
+        dialog.lStructSize = sizeof dialog;
+        dialog.hwndOwner = window_;
+        dialog.lpstrFilter = filter.c_str();
+        dialog.lpstrFile = chosen.data();
+        dialog.nMaxFile = static_cast<DWORD>(chosen.size());
+        dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+        dialog.lpstrTitle = caption.c_str();
+        dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
+                       OFN_NOCHANGEDIR;
+        if (!::GetOpenFileNameW(&dialog)) return;  // cancelled
+        chosen.resize(chosen.find(L'\0'));
+        RememberToolTable(chosen);
+    } else {
+        return;  // the menu closed without a choice
+    }
+    Redraw();
 }
 
 void PreviewWindow::ShowProgress() {
@@ -385,9 +478,21 @@ void PreviewWindow::Lay() {
         band(problems_, bottom, height);
         bottom -= spacing;
     }
-    bottom -= line;
-    band(problemsLine_, bottom, line);
+    // The problems line, the tool table button at its right end.
+    const int buttonHeight = line + Scaled(2 * scene::kPreviewSpacing, dpi);
+    const int buttonWidth = Scaled(kToolTableButtonWidth, dpi);
+    bottom -= buttonHeight;
+    const int problemsTop = bottom + (buttonHeight - line) / 2;
+    Place(problemsLine_,
+          {margin, problemsTop, margin + width - buttonWidth - spacing, problemsTop + line});
+    Place(toolTableButton_,
+          {margin + width - buttonWidth, bottom, margin + width, bottom + buttonHeight});
     bottom -= spacing;
+    if ((::GetWindowLongPtrW(toolTableLine_, GWL_STYLE) & WS_VISIBLE) != 0) {
+        bottom -= line;
+        band(toolTableLine_, bottom, line);
+        bottom -= spacing;
+    }
     const int figuresHeight = figureRows_ * line;
     bottom -= figuresHeight;
     const int columnWidth = width / static_cast<int>(kFigureColumns);
@@ -505,6 +610,10 @@ LRESULT PreviewWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_COMMAND:
+            if (LOWORD(wParam) == kToolTableButtonId && HIWORD(wParam) == BN_CLICKED) {
+                ChooseToolTable();
+                return 0;
+            }
             if (LOWORD(wParam) == kProblemListId &&
                 (HIWORD(wParam) == LBN_SELCHANGE || HIWORD(wParam) == LBN_DBLCLK)) {
                 const auto item = ::SendMessageW(problems_, LB_GETCURSEL, 0, 0);

@@ -106,6 +106,10 @@ class PreviewWindow {
     void ListProblems(const std::vector<std::pair<std::size_t, std::wstring>>& problems,
                       std::size_t total);
     void Lay();
+    // The tool table chosen (remembered in the registry) as the reader takes it, or none
+    // with the reason shown; the menu of the button that chooses it.
+    gcode::ToolTable LoadToolTable();
+    void ChooseToolTable();
     void GoToLine(std::size_t line);
     void Hide();
     scene::Size SizeOf(HWND pane) const;
@@ -124,6 +128,8 @@ class PreviewWindow {
     HWND moveLine_ = nullptr;
     int figureRows_ = 3;  // the lines in the fullest column
     HWND problemsLine_ = nullptr;
+    HWND toolTableButton_ = nullptr;
+    HWND toolTableLine_ = nullptr;  // why the chosen tool table is not used, when it is not
     HWND problems_ = nullptr;
     bool placed_ = false;
     std::unique_ptr<KaiFont> font_;

@@ -210,8 +210,7 @@ std::optional<LineProblem> Interpreter::Execute(const Block& block, std::size_t 
         move.joinTolerance = modal_.joinTolerance;
     }
     if (block.In(G::CutterRadius) != nullptr && setup_.cutter.On() && !setup_.cutter.Offsets() &&
-        std::find(compensationWithoutDiameter_.begin(), compensationWithoutDiameter_.end(), line) ==
-            compensationWithoutDiameter_.end()) {
+        (compensationWithoutDiameter_.empty() || compensationWithoutDiameter_.back() != line)) {
         compensationWithoutDiameter_.push_back(line);
     }
     if (block.Holds(Code::End, G::Stop)) ended_ = true;

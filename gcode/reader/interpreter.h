@@ -44,7 +44,7 @@ class Interpreter {
     // M2 or M30 has run.
     bool Ended() const { return ended_; }
     // The lines that turned cutter radius compensation on with a diameter of 0, which leaves
-    // the path as programmed; each once, in the order they ran first.
+    // the path as programmed, in the order they ran (a loop may run one again).
     const std::vector<std::size_t>& CompensationWithoutDiameter() const {
         return compensationWithoutDiameter_;
     }

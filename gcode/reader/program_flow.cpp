@@ -689,7 +689,11 @@ Toolpath Runner::Run(ReadingWatch* watch) {
         path_.problems.push_back(
             {lastLine, ProblemKind::NoProgramEnd, "程序没有结束代码 M30、M2 或 %"});
     }
-    path_.compensationWithoutDiameter = machine_.CompensationWithoutDiameter();
+    // Each line once, in the order of the program.
+    std::vector<std::size_t>& lines = path_.compensationWithoutDiameter;
+    lines = machine_.CompensationWithoutDiameter();
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
     return std::move(path_);
 }
 

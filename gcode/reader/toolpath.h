@@ -61,7 +61,7 @@ struct Toolpath {
     std::vector<Problem> problems;        // in the order they were met
     std::vector<ModeChange> modeChanges;  // by first move; the first from move 0 when any moves
     // The lines that turned cutter radius compensation on with a diameter of 0, drawn as
-    // programmed (Interpreter::CompensationWithoutDiameter).
+    // programmed; each once, in line order.
     std::vector<std::size_t> compensationWithoutDiameter;
 };
 

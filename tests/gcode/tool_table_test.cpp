@@ -95,6 +95,13 @@ TEST(ToolTable, WhatAReadingMakesOfIt) {
     EXPECT_EQ(none.moves[1].end.y, 0);
     EXPECT_EQ(none.compensationWithoutDiameter, (std::vector<std::size_t>{3, 8}));
 
+    // A loop that turns it on again names its line once.
+    const Toolpath looped = ReadToolpath(
+        "G21 F100\no1 repeat [3]\nG41\nG1 X10\nG40\nG1 Y[#5421+1]\no1 endrepeat\nG42.1 D0\n"
+        "G1 X0\nG40\nM30\n");
+    ASSERT_TRUE(looped.problems.empty()) << looped.problems[0].message;
+    EXPECT_EQ(looped.compensationWithoutDiameter, (std::vector<std::size_t>{3, 8}));
+
     const ToolTable table = Parsed("T9 P1 Z5 D4\n");
     const Toolpath metric = ReadToolpath(program, table);
     ASSERT_TRUE(metric.problems.empty()) << metric.problems[0].message;

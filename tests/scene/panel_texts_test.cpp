@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <string>
 
 #include "gcode/reader/toolpath.h"
+#include "scene/chosen_tool_table.h"
 #include "testing/reference_programs.h"
 
 namespace {
@@ -58,6 +62,32 @@ TEST(PanelTexts, TheTitleNamesTheOpenFile) {
     EXPECT_EQ(scene::PreviewTitle("part.nc"), "刀路预览 - part.nc");
     EXPECT_EQ(scene::PreviewTitle("零件.ngc"), "刀路预览 - 零件.ngc");
     EXPECT_EQ(scene::PreviewTitle(""), "刀路预览");
+}
+
+// The preview's chosen tool table: read with its file name, or none and why.
+TEST(ChosenToolTable, ReadOrSaidWhyNot) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("chosen_tool_table_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "mill.tbl") << "T1 P1 Z10 D6\n";
+    std::ofstream(folder / "bad.tbl") << "T1 P1 Z10 D6\nT2 X\n";
+
+    const scene::ChosenToolTable read = scene::ReadChosenToolTable(folder / "mill.tbl");
+    EXPECT_EQ(read.unread, "");
+    EXPECT_EQ(read.tools.Name(), "mill.tbl");
+    EXPECT_EQ(read.tools.Find(1, 1)->diameter, 6);
+    const scene::ChosenToolTable bad = scene::ReadChosenToolTable(folder / "bad.tbl");
+    EXPECT_FALSE(bad.tools.Given());
+    EXPECT_EQ(bad.unread, "刀具表用不了，按没有刀具表画：bad.tbl 第 2 行：读不懂 X");
+    const scene::ChosenToolTable gone = scene::ReadChosenToolTable(folder / "gone.tbl");
+    EXPECT_FALSE(gone.tools.Given());
+    EXPECT_EQ(gone.unread,
+              "刀具表用不了，按没有刀具表画：读取失败：" + (folder / "gone.tbl").string());
+    const scene::ChosenToolTable none = scene::ReadChosenToolTable({});
+    EXPECT_FALSE(none.tools.Given());
+    EXPECT_EQ(none.unread, "");
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 # system's open dialog, and dropped on the window from the X side as a file manager drops it
 # (XDND, which wine hands to the window as Windows' drop). A UTF-8 file with LF line ends and a
 # GB18030 file arrive whole with CR LF; the preview's title names the file and its picture
-# follows; a file holding a NUL byte is refused with a message naming it and the box keeps its
+# follows; a tool table chosen in the preview is named by its figures and kept in the registry;
+# a file holding a NUL byte is refused with a message naming it and the box keeps its
 # program; a box edited by hand asks before a file replaces it, and keeps the edit unless the
 # operator continues.
 # The screen is WIDTHxHEIGHT; the screenshots of the preview of an opened file, the clicked
@@ -144,6 +145,33 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 cmp -s panel.txt part_panel.txt && fail "the preview still shows the first file"
+
+# The preview's 刀具表… button: its first entry chooses a tool table in the open dialog, which
+# the figures name and the registry keeps; its second goes back to none.
+printf 'T1 P1 Z10 D6 ;end mill\r\n' > mill.tbl
+tool_table_entry() {
+    read -r button_x button_y < <(probe button '刀具表…') || fail "no tool table button"
+    xdotool mousemove "$button_x" "$button_y" click 1
+    for _ in $(seq 50); do probe menu && break; sleep 0.1; done
+    for _ in $(seq "$1"); do xdotool key Down; done
+    xdotool key Return
+}
+await_panel() {
+    for _ in $(seq 100); do probe preview | grep -qF "$1" && return 0; sleep 0.1; done
+    fail "the preview does not say $1: $(probe preview)"
+}
+await_panel '刀具表：未给出（刀长、刀径都按 0）'
+tool_table_entry 1
+await_window '选择刀具表文件…' > /dev/null
+probe type "$(windows_path mill.tbl)"
+xdotool key Return
+await_closed '选择刀具表文件…'
+await_panel '刀具表：mill.tbl'
+"$WINE" reg query 'HKCU\Software\contour-gcode' /v ToolTable 2> /dev/null | grep -qF 'mill.tbl' ||
+    fail "the registry does not keep the tool table"
+shoot "$artifacts/windows_open_${WINE_SCREEN}_tool_table.png"
+tool_table_entry 2
+await_panel '刀具表：未给出（刀长、刀径都按 0）'
 
 # Edited by hand, then a file dropped on the window: the question; Esc keeps the edit.
 read -r box_x box_y < <(xwininfo -id "$window" | awk '/Absolute upper-left X:/ {x = $4}

@@ -11,7 +11,7 @@
 //   window_probe problem        prints the screen point "X Y" in the middle of the first line
 //                               of the preview's problem list; fails when it is not shown
 //   window_probe button CAPTION prints the screen point "X Y" in the middle of the window's
-//                               button captioned CAPTION
+//                               (or else the preview's) button captioned CAPTION
 //   window_probe title          prints the preview's title
 //   window_probe view           prints the top view's place on the screen: "X Y WIDTH HEIGHT"
 // Texts are printed as UTF-8, byte for byte (CR LF kept). Exits 1 when the window is missing.
@@ -145,15 +145,17 @@ int Problem() {
 }
 
 int ButtonPoint(const std::wstring& caption) {
-    const HWND window = ::FindWindowW(kWindowClass, nullptr);
-    if (window == nullptr) return 1;
-    for (const HWND child : Children(window)) {
-        if (!IsClass(child, L"Button") || TextOf(child) != caption) continue;
-        RECT place{};
-        ::GetWindowRect(child, &place);
-        Print(std::to_wstring((place.left + place.right) / 2) + L" " +
-              std::to_wstring((place.top + place.bottom) / 2) + L"\n");
-        return 0;
+    // The form's buttons, then the preview's.
+    for (const HWND window : {::FindWindowW(kWindowClass, nullptr), Preview()}) {
+        if (window == nullptr) continue;
+        for (const HWND child : Children(window)) {
+            if (!IsClass(child, L"Button") || TextOf(child) != caption) continue;
+            RECT place{};
+            ::GetWindowRect(child, &place);
+            Print(std::to_wstring((place.left + place.right) / 2) + L" " +
+                  std::to_wstring((place.top + place.bottom) / 2) + L"\n");
+            return 0;
+        }
     }
     return 1;
 }
