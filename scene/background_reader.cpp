@@ -14,11 +14,12 @@ BackgroundReader::~BackgroundReader() {
     thread_.request_stop();  // the jthread then joins
 }
 
-void BackgroundReader::Read(MakeText makeText, std::optional<double> toolDiameter) {
+void BackgroundReader::Read(MakeText makeText, std::optional<double> toolDiameter,
+                            gcode::ToolTable tools) {
     {
         std::lock_guard lock(mutex_);
         current_.request_stop();
-        waiting_ = Request{std::move(makeText), toolDiameter, ++newest_};
+        waiting_ = Request{std::move(makeText), toolDiameter, std::move(tools), ++newest_};
     }
     wake_.notify_one();
 }
@@ -72,13 +73,14 @@ std::shared_ptr<Reading> BackgroundReader::ReadOne(const Request& request, std::
         drawing_ = false;
         watch_ = watch;
     }
-    reading->toolpath = gcode::ReadToolpath(text, gcode::kControllerTools, *watch);
+    reading->toolpath = gcode::ReadToolpath(text, request.tools, *watch);
     if (stop.stop_requested()) return nullptr;
     {
         std::lock_guard lock(mutex_);
         drawing_ = true;
     }
     reading->scene = BuildToolpathScene(reading->toolpath.moves, request.toolDiameter);
+    gcode::NoteTools(reading->scene.figures, reading->toolpath, request.tools);
     if (stop.stop_requested()) return nullptr;
     reading->index = MoveIndex(reading->toolpath.moves);
     if (stop.stop_requested()) return nullptr;

@@ -59,17 +59,6 @@ bool MovesInXY(const gcode::Move& move) {
     return gcode::IsArc(move) || move.start.x != move.end.x || move.start.y != move.end.y;
 }
 
-double LengthInXY(const gcode::Move& move) {
-    if (!gcode::IsArc(move))
-        return std::hypot(move.end.x - move.start.x, move.end.y - move.start.y);
-    if (move.plane == gcode::Plane::XY) return gcode::LengthInPlane(move);
-    Path path;
-    AddMove(path, move);
-    double length = 0;
-    for (const Segment& segment : path.segments) length += Length(segment.to - segment.from);
-    return length;
-}
-
 // Consecutive moves drawn as one path: rapids together, or feeds and arcs at one Z, or a single
 // feed or arc that changes Z.
 struct Run {
@@ -224,6 +213,17 @@ std::optional<Path> PartOfDeepestCut(const std::vector<CutLayer>& cuts, double t
 
 }  // namespace
 
+double LengthInXY(const gcode::Move& move) {
+    if (!gcode::IsArc(move))
+        return std::hypot(move.end.x - move.start.x, move.end.y - move.start.y);
+    if (move.plane == gcode::Plane::XY) return gcode::LengthInPlane(move);
+    Path path;
+    AddMove(path, move);
+    double length = 0;
+    for (const Segment& segment : path.segments) length += Length(segment.to - segment.from);
+    return length;
+}
+
 ToolpathScene BuildToolpathScene(std::span<const gcode::Move> moves,
                                  std::optional<double> toolDiameter) {
     ToolpathScene scene;
@@ -282,7 +282,9 @@ ToolpathScene BuildToolpathScene(std::span<const gcode::Move> moves,
     if (firstCut != moves.end()) scene.start = XY(firstCut->start);
     scene.arrow = ArrowOnFirstCut(moves);
 
-    scene.figures = gcode::MeasureToolpath(moves);
+    const gcode::Machine machine = gcode::DefaultMachine();
+    const gcode::CycleTime time = gcode::EstimateCycleTime(moves, machine);
+    scene.figures = gcode::MeasureToolpath(moves, machine, time);
     if (scene.figures.bounds) {
         const gcode::Bounds& box = *scene.figures.bounds;
         scene.toolCentre = Bounds{XY(box.min), XY(box.max)};
@@ -291,6 +293,7 @@ ToolpathScene BuildToolpathScene(std::span<const gcode::Move> moves,
         if (scene.toolDiameter) scene.part = PartOfDeepestCut(scene.cuts, radius);
     }
     scene.profile = Profile(moves);
+    scene.pace = PaceAlongPath(moves, time.moveSeconds, machine);
     return scene;
 }
 

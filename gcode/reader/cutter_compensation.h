@@ -53,7 +53,7 @@ class CutterCompensation {
     // not. `programmed` is where the program has the tool; `plane` the plane in force;
     // `moves` those made so far, the last of which G40 lets end where their offset ends.
     std::optional<LineProblem> Turn(const Block& block, const CodeEntry& code,
-                                    std::span<const Tool> tools, int toolInSpindle, Plane plane,
+                                    const ToolTable& tools, int toolInSpindle, Plane plane,
                                     double millimetresPerUnit, const Point& programmed,
                                     const std::vector<Move>& moves);
 

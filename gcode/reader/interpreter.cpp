@@ -150,12 +150,10 @@ Point Interpreter::Setup::Total() const {
     return Add(Add(coordinateSystems[coordinateSystem], axisOffsets), toolOffset);
 }
 
-std::optional<double> Interpreter::ToolLengthOf(int tool) const {
-    if (tool == 0) return 0.0;
-    for (const Tool& entry : tools_) {
-        if (entry.number == tool) return entry.length;
-    }
-    return std::nullopt;
+std::optional<double> Interpreter::ToolLengthOf(int tool, double millimetresPerUnit) const {
+    const std::optional<Tool> found = tools_.Find(tool, millimetresPerUnit);
+    if (!found) return std::nullopt;
+    return found->length;
 }
 
 MoveModes Interpreter::Modes() const {
@@ -204,9 +202,17 @@ std::optional<LineProblem> Interpreter::Execute(const Block& block, std::size_t 
     if (setup_.cutter.ToolPlace() && !setup_.cutter.Offsets()) {
         setup_.cutter.Leave(std::span<Move>(moves).subspan(before));
     }
+    const bool cycle = modal_.motion && IsCycle(*modal_.motion);
     for (Move& move : std::span<Move>(moves).subspan(before)) {
+        if (cycle && move.pathMode == PathMode::ExactPath) continue;  // a canned cycle's own
         move.pathMode = modal_.pathMode;
         move.blendTolerance = modal_.blendTolerance;
+        move.joinTolerance = modal_.joinTolerance;
+    }
+    if (block.In(G::CutterRadius) != nullptr && setup_.cutter.On() && !setup_.cutter.Offsets() &&
+        std::find(compensationWithoutDiameter_.begin(), compensationWithoutDiameter_.end(), line) ==
+            compensationWithoutDiameter_.end()) {
+        compensationWithoutDiameter_.push_back(line);
     }
     if (block.Holds(Code::End, G::Stop)) ended_ = true;
     if ((modal_.motion == Code::Probe || modal_.motion == Code::ProbeMayMiss) &&
@@ -365,7 +371,7 @@ std::optional<LineProblem> Interpreter::CheckWordValues(const Block& block, cons
     if (block.Has('T')) {
         const double t = block.Value('T');
         if (t < 0 || !IsWhole(t)) return Refused(K::BadNumber, "T 要是刀号：0 或正整数");
-        if (!ToolLengthOf(static_cast<int>(t))) {
+        if (!ToolLengthOf(static_cast<int>(t), modal.millimetresPerUnit)) {
             return Refused(K::ToolNotInTable, "刀具表里没有 T" + Number(t));
         }
     }
@@ -596,7 +602,7 @@ std::optional<LineProblem> Interpreter::SetOffsets(const Block& block, const Lin
                 h = block.Value('H');
                 if (h < 0 || !IsWhole(h)) return Refused(K::BadNumber, "H 要是刀号：0 或正整数");
             }
-            const auto found = ToolLengthOf(static_cast<int>(h));
+            const auto found = ToolLengthOf(static_cast<int>(h), unit);
             if (!found) return Refused(K::ToolNotInTable, "刀具表里没有 T" + Number(h));
             offset.z = *found;
         } else if (length->code == Code::ToolLengthGiven) {
@@ -626,9 +632,12 @@ std::optional<LineProblem> Interpreter::SetOffsets(const Block& block, const Lin
         modal.pathMode = path->code == Code::ExactStop   ? PathMode::ExactStop
                          : path->code == Code::ExactPath ? PathMode::ExactPath
                                                          : PathMode::Blend;
-        // The controller takes a P below zero as none.
-        const double p = path->code == Code::Blend ? block.ValueOr('P', 0) : 0;
-        modal.blendTolerance = std::max(p, 0.0) * unit;
+        // The controller takes a P or Q below zero as none, and Q as P when only P is given.
+        const bool blend = path->code == Code::Blend;
+        const double p = blend ? block.ValueOr('P', -1) : -1;
+        const double q = blend ? block.ValueOr('Q', -1) : -1;
+        modal.blendTolerance = static_cast<float>(std::max(p, 0.0) * unit);
+        modal.joinTolerance = static_cast<float>(std::max(q >= 0 ? q : p, 0.0) * unit);
     }
     // 19. offsets and homes.
     if (const CodeEntry* once = codes.once) {
@@ -692,39 +701,60 @@ std::optional<LineProblem> Interpreter::SetOffsets(const Block& block, const Lin
             }
             case Code::StoreHome:
                 setup.home = Add(modal.at, setup.Total());
+                setup.homeRotary = modal.rotary;
                 break;
             case Code::StoreHome2:
                 setup.home2 = Add(modal.at, setup.Total());
+                setup.home2Rotary = modal.rotary;
                 break;
             case Code::Home:
             case Code::Home2: {
                 // Through the point the axis words give, then to the stored place: the axes
-                // given, or all when none is.
+                // given, or all six, the rotary ones too, when none is.
+                const bool first = once->code == Code::Home;
                 Point through = modal.at;
-                const auto axis = [&](char letter, double& coordinate) {
+                std::array<double, 3> throughRotary = modal.rotary;
+                const auto axis = [&](char letter, double& coordinate, double scale) {
                     if (!block.Has(letter)) return;
-                    const double value = block.Value(letter) * unit;
+                    const double value = block.Value(letter) * scale;
                     coordinate = modal.incremental ? coordinate + value : value;
                 };
-                axis('X', through.x);
-                axis('Y', through.y);
-                axis('Z', through.z);
-                if (!IsFinite(through)) return OutOfRange();
-                const Point stored =
-                    Subtract(once->code == Code::Home ? setup.home : setup.home2, setup.Total());
+                axis('X', through.x, unit);
+                axis('Y', through.y, unit);
+                axis('Z', through.z, unit);
+                for (std::size_t i = 0; i < 3; ++i) {
+                    axis(kAxisLetters[3 + i], throughRotary[i], 1);  // degrees
+                }
+                if (!IsFinite(through) ||
+                    !std::all_of(throughRotary.begin(), throughRotary.end(),
+                                 [](double angle) { return std::isfinite(angle); })) {
+                    return OutOfRange();
+                }
+                const Point stored = Subtract(first ? setup.home : setup.home2, setup.Total());
+                const std::array<double, 3>& storedRotary =
+                    first ? setup.homeRotary : setup.home2Rotary;
+                const bool all = !block.HasAnyLetter(LetterMask("XYZABC"));
+                const auto homes = [&](char letter) { return all || block.Has(letter); };
                 Point home = through;
-                const bool all = !block.Has('X') && !block.Has('Y') && !block.Has('Z');
-                if (all || block.Has('X')) home.x = stored.x;
-                if (all || block.Has('Y')) home.y = stored.y;
-                if (all || block.Has('Z')) home.z = stored.z;
-                for (const Point& to : {through, home}) {
+                if (homes('X')) home.x = stored.x;
+                if (homes('Y')) home.y = stored.y;
+                if (homes('Z')) home.z = stored.z;
+                std::array<double, 3> homeRotary = throughRotary;
+                for (std::size_t i = 0; i < 3; ++i) {
+                    if (homes(kAxisLetters[3 + i])) homeRotary[i] = storedRotary[i];
+                }
+                const std::pair<Point, std::array<double, 3>> stops[] = {{through, throughRotary},
+                                                                         {home, homeRotary}};
+                for (const auto& [to, rotary] : stops) {
                     Move move;
                     move.kind = MoveKind::Rapid;
                     move.start = modal.at;
                     move.end = to;
+                    move.otherAxes = rotary != modal.rotary;
                     move.line = static_cast<std::uint32_t>(line);
                     moves.push_back(move);
                     modal.at = to;
+                    modal.rotary = rotary;
                 }
                 break;
             }
@@ -1015,6 +1045,12 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
     if (modal.feedMode == Code::InverseTime) {
         return Refused(K::Unsupported, "不支持：反比时间进给 G93 下的固定循环");
     }
+    // Outside G17 the controller's tapping feeds along other axes than the hole's and skips
+    // the G98 return: the machine would not cut what the program says.
+    if (cycle == Code::Tap && plane != Plane::XY) {
+        return Refused(K::ControllerFault,
+                       "攻丝 G84 只能在 G17 平面：在 G18/G19 里控制器会沿别的轴进给");
+    }
 
     // The height the first cycle since another motion began at, which G98 returns to.
     const double start = modal.cycleStarted ? modal.cycleStart : Across(modal.at, plane);
@@ -1077,9 +1113,13 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
     const auto point = [plane](double first, double second, double height) {
         return FromPlane({first, second}, height, plane);
     };
+    // The cycle's own moves run in exact path whatever the program's mode, as the controller
+    // runs them; a rise to R before them keeps the program's mode.
+    PathMode mode = modal.pathMode;
     const auto to = [&](MoveKind kind, Point end) {
         Move move;
         move.kind = kind;
+        move.pathMode = mode;
         move.start = at;
         move.end = end;
         move.line = static_cast<std::uint32_t>(line);
@@ -1103,6 +1143,7 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
         to(MoveKind::Rapid, point(here.first, here.second, r));
         old = r;
     }
+    mode = PathMode::ExactPath;
     const double clear = modal.returnToR ? r : old;
     // The first hole is reached at the tool's height where that is above R (after a cycle
     // under G99 it may be below where the cycles began), or else at the clearance, as the

@@ -9,7 +9,7 @@
 // expressed in the new coordinates. The controller starts with every offset and stored position
 // at zero; its tool lengths are the table given (ToolTable).
 //
-//   Interpreter machine(kControllerTools, 1000);
+//   Interpreter machine(ToolTable{}, 1000);
 //   machine.Execute(block of "G21 G1 X10 F100", 1, moves)   -> the feed (0,0,0) to (10,0,0)
 //   machine.Execute(block of "G92 X0", 2, moves)            -> no move; X0 is now here
 //   machine.Execute(block of "G1 X5", 3, moves)             -> the feed (0,0,0) to (5,0,0)
@@ -35,14 +35,19 @@ class Interpreter {
   public:
     // `moveBudget` bounds the moves of all lines together: a canned cycle that would make more
     // is refused, so that a short line cannot make a reading run out of time or memory.
-    Interpreter(std::span<const Tool> tools, std::size_t moveBudget)
-        : tools_(tools), moveBudget_(moveBudget) {}
+    Interpreter(ToolTable tools, std::size_t moveBudget)
+        : tools_(std::move(tools)), moveBudget_(moveBudget) {}
 
     // Runs one block, adding its moves, or changes nothing and says why it cannot run.
     std::optional<LineProblem> Execute(const Block& block, std::size_t line,
                                        std::vector<Move>& moves);
     // M2 or M30 has run.
     bool Ended() const { return ended_; }
+    // The lines that turned cutter radius compensation on with a diameter of 0, which leaves
+    // the path as programmed; each once, in the order they ran first.
+    const std::vector<std::size_t>& CompensationWithoutDiameter() const {
+        return compensationWithoutDiameter_;
+    }
     // The modes in force now that change what a move's numbers mean.
     MoveModes Modes() const;
 
@@ -81,7 +86,8 @@ class Interpreter {
         Code spindle = Code::SpindleStop;  // or turning: M3, M4
         bool returnToR = true;             // G99, else G98
         PathMode pathMode = PathMode::Blend;
-        double blendTolerance = 0;  // mm, G64 P
+        float blendTolerance = 0;  // mm, G64 P
+        float joinTolerance = 0;   // mm, G64 Q (or P)
         // A canned cycle's words, which later lines of the same cycle keep, and the height the
         // first cycle since the last other motion began at.
         bool cycleStarted = false;
@@ -115,8 +121,10 @@ class Interpreter {
         // a tool change it takes it again, which undoes the shifts of offsets made since.
         Point toolOffsetOfPlace;
         bool toolChanged = false;
-        Point home;   // G28.1, machine mm
-        Point home2;  // G30.1
+        Point home;                           // G28.1, machine mm
+        Point home2;                          // G30.1
+        std::array<double, 3> homeRotary{};   // G28.1, A B C, degrees
+        std::array<double, 3> home2Rotary{};  // G30.1
         int selectedTool = 0;
         int toolLoaded = 0;  // by the last M6
         int lengthTool = 0;  // the tool a G43 without H takes the length of: the last M6's but T0
@@ -162,12 +170,13 @@ class Interpreter {
                                          const Setup& setup, std::vector<Move>& moves) const;
     std::optional<LineProblem> CannedCycle(const Block& block, Code cycle, std::size_t line,
                                            Modal& modal, std::vector<Move>& moves) const;
-    std::optional<double> ToolLengthOf(int tool) const;
+    std::optional<double> ToolLengthOf(int tool, double millimetresPerUnit) const;
     // Where the tool is, in program coordinates, as the next line starts.
     Point Place() const;
 
-    std::span<const Tool> tools_;
+    ToolTable tools_;
     std::size_t moveBudget_;
+    std::vector<std::size_t> compensationWithoutDiameter_;
     Modal modal_;
     Setup setup_;
     std::vector<std::optional<SavedModes>> callersSavedModes_;

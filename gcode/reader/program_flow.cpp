@@ -182,7 +182,7 @@ int SubprogramCode(const LexedLine& line) {
 
 class Runner {
   public:
-    Runner(std::string_view program, std::span<const Tool> tools, const SubroutineFiles& files)
+    Runner(std::string_view program, const ToolTable& tools, const SubroutineFiles& files)
         : files_(files),
           machine_(tools, kMoveBudgetPerByte * program.size() + kMoveBudget),
           parameters_(store_, machine_),
@@ -703,13 +703,14 @@ Toolpath Runner::Run(ReadingWatch* watch) {
         path_.problems.push_back(
             {lastLine, ProblemKind::NoProgramEnd, "程序没有结束代码 M30、M2 或 %"});
     }
+    path_.compensationWithoutDiameter = machine_.CompensationWithoutDiameter();
     return std::move(path_);
 }
 
 }  // namespace
 
-Toolpath RunProgram(std::string_view program, std::span<const Tool> tools,
-                    const SubroutineFiles& files, ReadingWatch* watch) {
+Toolpath RunProgram(std::string_view program, const ToolTable& tools, const SubroutineFiles& files,
+                    ReadingWatch* watch) {
     return Runner(program, tools, files).Run(watch);
 }
 

@@ -24,7 +24,8 @@
 // it, and a feed mode word (G93, G94, G95) leaves no feed rate until the next F. Coordinates
 // are the program's own, as the controller prints them: it starts with every offset and stored
 // position at zero, the tool at (0, 0, 0), and the tool lengths and diameters of the table given
-// (its own T1 to T3 when none is). Every number of every move is finite.
+// (tool.h; without one, every tool of length and diameter 0). Every number of every move is
+// finite.
 //
 // A line with a problem is skipped whole: it adds no move and changes no modal state; only a
 // concave corner under cutter radius compensation moves the end of the moves before it. Each line
@@ -62,6 +63,9 @@ struct Toolpath {
     std::vector<Move> moves;              // in program order
     std::vector<Problem> problems;        // in the order they were met
     std::vector<ModeChange> modeChanges;  // by first move; the first from move 0 when any moves
+    // The lines that turned cutter radius compensation on with a diameter of 0, drawn as
+    // programmed (Interpreter::CompensationWithoutDiameter).
+    std::vector<std::size_t> compensationWithoutDiameter;
 };
 
 // The modes of move `index` (the first modes when there is no change recorded before it).
@@ -71,7 +75,7 @@ MoveModes ModesOfMove(const Toolpath& path, std::size_t index);
 // of subroutines the program does not hold itself; none where there is no such file.
 using SubroutineFiles = std::function<std::optional<std::string>(std::string_view fileName)>;
 
-Toolpath ReadToolpath(std::string_view program, std::span<const Tool> tools = kControllerTools,
+Toolpath ReadToolpath(std::string_view program, const ToolTable& tools = {},
                       const SubroutineFiles& files = {});
 
 // How a reading on another thread is followed and stopped: every kWatchedLines lines the reader
@@ -82,7 +86,7 @@ struct ReadingWatch {
     std::stop_token stop;
     std::atomic<std::size_t> linesRead{0};
 };
-Toolpath ReadToolpath(std::string_view program, std::span<const Tool> tools, ReadingWatch& watch,
+Toolpath ReadToolpath(std::string_view program, const ToolTable& tools, ReadingWatch& watch,
                       const SubroutineFiles& files = {});
 
 }  // namespace gcode

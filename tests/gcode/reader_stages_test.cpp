@@ -136,7 +136,7 @@ TEST(ReadBlock, CodesAsTheControllerGroupsThem) {
 }
 
 TEST(Interpreter, ContractExample) {
-    Interpreter machine(kControllerTools, 1000);
+    Interpreter machine(ToolTable{}, 1000);
     std::vector<Move> moves;
     for (const char* line : {"G21 G1 X10 F100", "G92 X0", "G1 X5"}) {
         const ReadLine read(line);
@@ -152,7 +152,7 @@ TEST(Interpreter, ContractExample) {
 
 // A line that cannot run leaves the machine as it was, its moves included.
 TEST(Interpreter, ARefusedLineChangesNothing) {
-    Interpreter machine(kControllerTools, 1000);
+    Interpreter machine(ToolTable{}, 1000);
     std::vector<Move> moves;
     EXPECT_FALSE(machine.Execute(ReadLine("G21 G0 Z5 F100").block, 1, moves));
     // The cycle would rise to R, then finds its dwell missing.

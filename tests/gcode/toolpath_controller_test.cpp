@@ -24,12 +24,15 @@
 namespace gcode {
 namespace {
 
-// Whether the controller ran the program; either way the reader must agree with it. The
-// subroutines' files stand beside the program for both.
-bool ExpectSameAsController(const std::string& program, const SubroutineFolder& files = {}) {
-    const ControllerRun run = RunControllerInterpreter(program, "", files);
-    EXPECT_EQ(
-        FirstDifference(program, ReadToolpath(program, kControllerTools, FilesOf(files)), run), "");
+// Whether the controller ran the program; either way the reader must agree with it. Both take
+// the same tool table, the simulator's unless another is given ("" for none); the subroutines'
+// files stand beside the program for both.
+bool ExpectSameAsController(const std::string& program, const SubroutineFolder& files = {},
+                            std::string_view tools = kSimulatorTools) {
+    const ControllerRun run = RunControllerInterpreter(program, tools, files);
+    EXPECT_EQ(FirstDifference(
+                  program, ReadToolpath(program, ControllerToolTable(tools), FilesOf(files)), run),
+              "");
     return run.exitCode == 0;
 }
 
@@ -657,8 +660,8 @@ TEST(ToolpathAgainstController, CutterRadiusCompensation) {
     for (const std::string& lines : unsupported) {
         const std::string program = "G21 F100\n" + lines + "\nG1 X5\nM2\n";
         SCOPED_TRACE(program);
-        EXPECT_EQ(RunControllerInterpreter(program).exitCode, 0);
-        const Toolpath path = ReadToolpath(program);
+        EXPECT_EQ(RunControllerInterpreter(program, kSimulatorTools).exitCode, 0);
+        const Toolpath path = ReadToolpath(program, ControllerToolTable(kSimulatorTools));
         ASSERT_FALSE(path.problems.empty());
         EXPECT_EQ(path.problems[0].kind, ProblemKind::Unsupported) << path.problems[0].message;
     }
@@ -917,17 +920,69 @@ TEST(ToolpathAgainstController, ToolLengthsOffsetsAndCyclesOnceReadOtherwise) {
         {"G10 L2 P2 X3\nG10 L20 P2 X5\nG10 L20 P2 X5\nG55\nG0 Y1\nM2\n", 1, 0, 0, 0},
         {"G0 X2 Z1\nG92 X1 Z1\nG43 H1\nG10 L20 P2 X5 Z5\nG55\nG0 Y1\nM2\n", 3.2361, 0, 0, 0},
         {"G0 X2 Z1\nG92 X1 Z1\nG43 H1\nG10 L20 P1 X5 Z5\nG0 Y1\nM2\n", 3.2361, 0, 0, 0},
+        // An arc across Z is as deep as the bottom of its curve, not of its ends.
+        {"G18 G1 X10 Z0 F100\nG3 X0 Z0 R5\nM2\n", 0, -5, 0, 0},
+        {"G19 G1 Y10 Z-1 F100\nG2 Y0 Z-1 R5\nG18 G3 X4 Z-1 R2\nM2\n", 0, -6, 1, 0},
+        // G28 without axis words takes the rotary axes home too, to where G28.1 stored them;
+        // with axis words only those, a rotary one included.
+        {"G0 B90\nG28\nM2\n", 0, 0, 0, 2},
+        {"G0 X1 B90\nG28.1\nG0 X5 B0 A10\nG28 X2\nG0 B5\nG28\nM2\n", 9, 0, 0, 4},
+        {"G0 X5 B90\nG28 B0\nG91 G30 C10 X1\nM2\n", 12, 0, 0, 4},
+        // A level edge under compensation in G18 is no plunge, whatever the last bit says.
+        {"G21 F100\nG18\nG0 X-10 Z10\nG41.1 D2\nG1 X0 Z0\nG1 X20\nG1 Z-5\nG40 G1 X30\nM2\n",
+         14.1421, -5, 2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
         EXPECT_TRUE(ExpectSameAsController(c.program));
-        const Toolpath path = ReadToolpath(c.program);
+        const Toolpath path = ReadToolpath(c.program, ControllerToolTable(kSimulatorTools));
         const ToolpathFigures figures = MeasureToolpath(path.moves);
         EXPECT_NEAR(figures.rapidLength, c.rapidLength, 1e-3);
         EXPECT_NEAR(figures.deepestZ.value_or(0), c.deepestZ, 1e-9);
         EXPECT_EQ(figures.plunges, c.plunges);
         EXPECT_EQ(figures.rotaryMoves, c.rotaryMoves);
     }
+}
+
+// Outside G17 the controller taps along other axes than the hole's and does not return as
+// G98 asks: the reader refuses the line by name instead of drawing either.
+TEST(ToolpathAgainstController, TappingOutsideTheXyPlaneIsAControllerFault) {
+    for (const char* plane : {"G18", "G19"}) {
+        const std::string program = std::string("G21\nS500 M3\nG0 X5 Y6 Z7\n") + plane +
+                                    " G98 G84 X1 Y2 Z3 R4 F10\nG17 G0 X0\nM2\n";
+        SCOPED_TRACE(program);
+        const ControllerRun run = RunControllerInterpreter(program);
+        EXPECT_EQ(run.exitCode, 0);
+        // Its tap feeds away from the hole's line (X1 Z3 in G18, Y2 Z3 in G19).
+        ASSERT_GE(run.moves.size(), 4u);
+        const Point feed = run.moves[3].end;
+        EXPECT_FALSE(plane == std::string("G18") ? feed.x == 1 && feed.z == 3
+                                                 : feed.y == 2 && feed.z == 3);
+        const Toolpath path = ReadToolpath(program);
+        ASSERT_EQ(path.problems.size(), 1u);
+        EXPECT_EQ(path.problems[0].line, 4u);
+        EXPECT_EQ(path.problems[0].kind, ProblemKind::ControllerFault);
+        EXPECT_EQ(path.moves.size(), 2u);  // the lines around it are read
+    }
+    EXPECT_TRUE(ExpectSameAsController("G21\nS500 M3\nG0 X5 Y6 Z7\nG98 G84 X1 Y2 Z3 R4 F10\nM2\n"));
+}
+
+// Without a tool table, the controller given one of every tool 0 long and 0 across: Z as the
+// program writes it after G43, whatever the tool, and cutter radius compensation along the
+// programmed path.
+TEST(ToolpathAgainstController, WithoutAToolTableEveryToolIsOfNoSize) {
+    const std::string programs[] = {
+        "G21 T1 M6\nG43\nG0 Z10\nG91 G0 Z-3\nM2\n",
+        "G21 T57 M6\nG43 H12\nG0 Z10\nM61 Q999 G43\nG0 X1\nM2\n",
+        "G21 F100 T5 M6\nG41\nG1 X10 Y0\nG1 Y10\nG40 G1 X0\nG42 D7\nG1 X-10\nG40\nM2\n",
+        "G20 F10 G18\nG41 D3\nG1 X1 Z0\nG1 Z-1\nG40\nM2\n",
+    };
+    for (const std::string& program : programs) {
+        SCOPED_TRACE(program);
+        EXPECT_TRUE(ExpectSameAsController(program, {}, ""));
+    }
+    const ToolpathFigures figures = MeasureToolpath(ReadToolpath(programs[0]).moves);
+    EXPECT_NEAR(figures.rapidLength, 13, 1e-9);
 }
 
 // Programs rs274 refuses; the reader must point at the same line.

@@ -211,7 +211,6 @@ TEST(ReadToolpath, ReportsWhatItCannotRead) {
         {"O1 G0 X1\nM30", 1, UnknownWord},
         {"G7 X1\nM30", 1, NoMotionMode},
         {"G5.2 X1\nM30", 1, Unsupported},
-        {"G41 D9\nM30", 1, ToolNotInTable},
         {"#5221 = 5\nM30", 1, Unsupported},
         // Other controllers' macros, which this one does not take either.
         {"IF [#1 GT 0] GOTO 5\nM30", 1, Unsupported},
@@ -225,8 +224,6 @@ TEST(ReadToolpath, ReportsWhatItCannotRead) {
         {"G5.1 X1 I1 J1\nM30", 1, Unsupported},
         {"M100\nM30", 1, Unsupported},
         {"G0 X1\nG12\nM30", 2, UnknownWord},
-        {"T99 M6\nM30", 1, ToolNotInTable},
-        {"G43 H7\nM30", 1, ToolNotInTable},
         {"G0 X1 H1\nM30", 1, MisplacedWord},
         {"G4\nM30", 1, MissingEndPoint},
         {"G18\nG0 @1 ^90\nM30", 2, WrongPlane},
@@ -411,7 +408,8 @@ TEST(ReadToolpath, MovesKeepThePathModeOfTheirLine) {
     ASSERT_EQ(read.problems.size(), 2u);
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(read.moves[i].pathMode, expected[i].mode) << "move " << i;
-        EXPECT_NEAR(read.moves[i].blendTolerance, expected[i].tolerance, 1e-12) << "move " << i;
+        EXPECT_FLOAT_EQ(read.moves[i].blendTolerance, static_cast<float>(expected[i].tolerance))
+            << "move " << i;
     }
 }
 
@@ -438,6 +436,21 @@ TEST(ReadToolpath, EmptyAndBlankProgramsHaveNothingToSay) {
         const Toolpath path = ReadToolpath(program);
         EXPECT_TRUE(path.moves.empty()) << program;
         EXPECT_TRUE(path.problems.empty()) << program;
+    }
+}
+
+// A canned cycle runs its own moves in exact path, whatever the program's mode; a rise to R
+// before its first hole, and the moves after it, keep the program's mode.
+TEST(ReadToolpath, CannedCyclesRunInExactPath) {
+    const Toolpath read = ReadToolpath("G21 G64 P0.1 G0 Z0\nG81 X1 R1 Z-1 F100\nG80 G0 X0\nM2");
+    ASSERT_TRUE(read.problems.empty());
+    const PathMode expected[] = {PathMode::Blend,     PathMode::Blend,     PathMode::ExactPath,
+                                 PathMode::ExactPath, PathMode::ExactPath, PathMode::Blend};
+    ASSERT_EQ(read.moves.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(read.moves[i].pathMode, expected[i]) << "move " << i;
+        EXPECT_EQ(read.moves[i].blendTolerance, expected[i] == PathMode::Blend ? 0.1f : 0.0f)
+            << "move " << i;
     }
 }
 
@@ -545,7 +558,7 @@ TEST(FigureLines, ContractExample) {
               "下刀次数：2\n最深 Z：-1 mm\nX 范围：0 至 106 mm\nY 范围：0 至 66 mm\n"
               "Z 范围：-1 至 15 mm\n进给长度：694 mm\n快移长度：21 mm\n进给时间：3.47 分钟\n"
               "快移时间：0.6 秒\n加工时间：3 分 28.8 秒\n机床：默认（快移 5000 mm/min，加速度 500 "
-              "mm/s²）\n");
+              "mm/s²）\n刀具表：未给出（刀长、刀径都按 0）\n");
     EXPECT_EQ(ProblemsLine(0), "问题：无");
     EXPECT_EQ(ProblemsLine(2), "问题：2 个");
 }
@@ -553,10 +566,11 @@ TEST(FigureLines, ContractExample) {
 TEST(FigureLines, AProgramWithoutMovesHasNoneOfThem) {
     std::string text;
     for (const FigureLine& line : FigureLines(MeasureToolpath({}))) text += line.Joined() + "\n";
-    EXPECT_EQ(text,
-              "下刀次数：0\n最深 Z：无\nX 范围：无\nY 范围：无\nZ 范围：无\n进给长度：0 mm\n"
-              "快移长度：0 mm\n进给时间：0 分钟\n快移时间：0.0 秒\n加工时间：0.0 秒\n"
-              "机床：默认（快移 5000 mm/min，加速度 500 mm/s²）\n");
+    EXPECT_EQ(
+        text,
+        "下刀次数：0\n最深 Z：无\nX 范围：无\nY 范围：无\nZ 范围：无\n进给长度：0 mm\n"
+        "快移长度：0 mm\n进给时间：0 分钟\n快移时间：0.0 秒\n加工时间：0.0 秒\n"
+        "机床：默认（快移 5000 mm/min，加速度 500 mm/s²）\n刀具表：未给出（刀长、刀径都按 0）\n");
 }
 
 // Hours and minutes only where they are not zero; the seconds always with their tenth, rounded
@@ -599,7 +613,7 @@ TEST(ReadToolpath, AWatchedReadingTellsHowFarItCameAndStopsWhenAsked) {
     const gcode::Toolpath plain = gcode::ReadToolpath(program);
 
     gcode::ReadingWatch watch;
-    const gcode::Toolpath watched = gcode::ReadToolpath(program, gcode::kControllerTools, watch);
+    const gcode::Toolpath watched = gcode::ReadToolpath(program, {}, watch);
     EXPECT_EQ(watched.moves.size(), plain.moves.size());
     EXPECT_TRUE(watched.problems.empty());
     EXPECT_EQ(watch.linesRead, 8192u);  // the last multiple of kWatchedLines passed
@@ -607,7 +621,7 @@ TEST(ReadToolpath, AWatchedReadingTellsHowFarItCameAndStopsWhenAsked) {
     std::stop_source stop;
     gcode::ReadingWatch stopped{.stop = stop.get_token()};
     stop.request_stop();
-    const gcode::Toolpath partial = gcode::ReadToolpath(program, gcode::kControllerTools, stopped);
+    const gcode::Toolpath partial = gcode::ReadToolpath(program, {}, stopped);
     EXPECT_EQ(partial.moves.size(), gcode::ReadingWatch::kWatchedLines - 1);
     EXPECT_EQ(stopped.linesRead, gcode::ReadingWatch::kWatchedLines);
 }
