@@ -1,7 +1,7 @@
-// Start-up: the executable's folder becomes the current directory (a file whose desktop
-// folder cannot be found is saved there), then the state, the hidden window with its first
-// roles and focus, the window shown centred, the file named on the command line opened into
-// it, and the event loop until it is closed.
+// Start-up: Qt's own dialogs in Chinese, the executable's folder becomes the current directory
+// (a file whose desktop folder cannot be found is saved there), then the state, the hidden window
+// with its first roles and focus, the window shown centred, the file named on the command line
+// opened into it, and the event loop until it is closed.
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
@@ -11,6 +11,7 @@
 #include <new>
 
 #include "app/main_window.h"
+#include "app/qt_texts.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     std::set_new_handler(OutOfMemory);
     try {
         QApplication application(argc, argv);  // takes Qt's own options out of argv
+        app::InstallQtTexts(application);
         // A relative name means the folder the program was started in.
         const std::filesystem::path file =
             argc > 1 ? std::filesystem::absolute(argv[1]) : std::filesystem::path();

@@ -63,12 +63,13 @@ std::optional<double> ToolDiameter(const QLineEdit& box) {
 }
 
 // The part of the screen the window's line edits and buttons take: what the preview leaves
-// in sight.
+// in sight. Only the window's own: the preview and the dialogs it owns have buttons too.
 QRect ControlsOnScreen(const QWidget& window) {
     QRect controls;
     for (const QWidget* control : window.findChildren<QWidget*>()) {
         if (!qobject_cast<const QLineEdit*>(control) && !qobject_cast<const QPushButton*>(control))
             continue;
+        if (control->window() != &window) continue;
         controls |= QRect(control->mapToGlobal(QPoint(0, 0)), control->size());
     }
     return controls;

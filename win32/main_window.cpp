@@ -15,6 +15,7 @@
 #include "win32/dpi.h"
 #include "win32/message_box.h"
 #include "win32/name_dialog.h"
+#include "win32/program_box.h"
 #include "win32/window_class.h"
 #include "win32/window_object.h"
 #include "win32/window_placement.h"
@@ -51,12 +52,9 @@ ChildStyle StyleOf(form::ControlKind kind) {
         case form::ControlKind::ParameterBox:
             return {L"EDIT", ES_CENTER | ES_AUTOHSCROLL | WS_TABSTOP | WS_CLIPSIBLINGS, 0};
         case form::ControlKind::ProgramBox:
-            // Lines are not wrapped: a line of the box is a line of the program, found by the
-            // box's own line index (and wrapping a large program would cost the box dearly).
-            return {L"EDIT",
-                    ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL |
-                        WS_TABSTOP,
-                    WS_EX_CLIENTEDGE};
+            // The standard edit box freezes the window for minutes on a CAM program of some
+            // megabytes; this one paints only the lines in sight.
+            return {kProgramBoxClass, WS_VSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
         case form::ControlKind::Button:
             return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0};
     }
@@ -68,11 +66,6 @@ RECT Scaled(const form::Rect& place, UINT dpi) {
     const int top = win32::Scaled(place.y, dpi);
     return {left, top, left + win32::Scaled(place.width, dpi),
             top + win32::Scaled(place.height, dpi)};
-}
-
-void Move(HWND child, RECT place) {
-    ::SetWindowPos(child, nullptr, place.left, place.top, place.right - place.left,
-                   place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 std::size_t RowOf(form::Control control) {
@@ -87,6 +80,7 @@ std::size_t RowOf(form::Control control) {
 MainWindow::MainWindow(form::ProgramState& state) : form_(*this, state) {
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
     RegisterWindowClass(kWindowClass, Procedure, WindowKind::Dialog);
+    RegisterProgramBox();
     // Hidden, with an empty title; placed and sized once its dots per inch are known.
     window_ = ::CreateWindowExW(0, kWindowClass, L"", kStyle, 0, 0, 0, 0, nullptr, nullptr,
                                 instance, this);
@@ -174,7 +168,7 @@ LRESULT CALLBACK MainWindow::ProgramBoxProcedure(HWND box, UINT message, WPARAM 
         return 0;
     }
     if (message == WM_SETTEXT) {
-        // A multi-line edit box reports no EN_CHANGE for text set by the program (generated,
+        // The box reports no EN_CHANGE for text set by the program (generated,
         // opened): told here, the preview follows whatever changes the box.
         const LRESULT result = ::DefSubclassProc(box, message, wParam, lParam);
         reinterpret_cast<MainWindow*>(self)->BoxChanged();
@@ -301,12 +295,12 @@ void MainWindow::Lay(UINT dpi) {
     for (std::size_t row = 0; row < form::kControls.size(); ++row) {
         const RECT place = Scaled(form::kControls[row].place, dpi);
         if (boxFrames_[row] != nullptr) {
-            Move(boxFrames_[row], place);
+            Place(boxFrames_[row], place);
             const int top = place.top + (place.bottom - place.top - font->LineHeight()) / 2;
-            Move(children_[row],
-                 {place.left + edge, top, place.right - edge, top + font->LineHeight()});
+            Place(children_[row],
+                  {place.left + edge, top, place.right - edge, top + font->LineHeight()});
         } else {
-            Move(children_[row], place);
+            Place(children_[row], place);
         }
         ::SendMessageW(children_[row], WM_SETFONT, font->Handle(), TRUE);
     }
@@ -320,9 +314,7 @@ void MainWindow::Show() {
         window_, {win32::Scaled(form::kClientWidth, dpi), win32::Scaled(form::kClientHeight, dpi)});
     const SIZE frame = {std::max<LONG>(needed.cx, win32::Scaled(form::kOuterWidth, dpi)),
                         std::max<LONG>(needed.cy, win32::Scaled(form::kOuterHeight, dpi))};
-    const RECT place = CentredOnWorkArea(frame);
-    ::SetWindowPos(window_, nullptr, place.left, place.top, frame.cx, frame.cy,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+    Place(window_, CentredOnWorkArea(frame));
     ::ShowWindow(window_, SW_SHOWNORMAL);
     ::UpdateWindow(window_);
 }
@@ -369,7 +361,7 @@ bool MainWindow::HandleKey(const MSG& message) {
 }
 
 gcode::CodePageText MainWindow::ReadBox(form::Control box) const {
-    // A multi-line edit box keeps its line breaks as CR LF already.
+    // The box keeps its line breaks as CR LF already.
     return winapi::WideToText(WindowText(Find(box)));
 }
 

@@ -64,11 +64,6 @@ std::optional<double> ToolDiameter(HWND box) {
     return diameter;
 }
 
-void Move(HWND child, int left, int top, int width, int height) {
-    ::SetWindowPos(child, nullptr, left, top, std::max(width, 0), std::max(height, 0),
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 // The pictures are made and painted in pixels of 96 dots per inch, scaled as a whole to the
 // window's: lines, texts and the room kept for them grow together, as they do in the Qt window.
 double PictureScale(HWND window) {
@@ -152,8 +147,7 @@ void PreviewWindow::Toggle(const RECT& controls) {
             scene::PlacePreview(screenRect(monitor.rcWork), screenRect(form), screenRect(controls),
                                 {Scaled(kPreferredSize.cx, dpi), Scaled(kPreferredSize.cy, dpi)},
                                 {Scaled(kMinimumSize.cx, dpi), Scaled(kMinimumSize.cy, dpi)});
-        ::SetWindowPos(window_, nullptr, place.left, place.top, place.Width(), place.Height(),
-                       SWP_NOZORDER | SWP_NOACTIVATE);
+        Place(window_, {place.left, place.top, place.right, place.bottom});
         placed_ = true;
     }
     if (!::IsWindowVisible(window_)) Redraw();
@@ -385,6 +379,10 @@ void PreviewWindow::Lay() {
     const int width = client.right - 2 * margin;
     const int line = font_->LineHeight();
     int bottom = client.bottom - margin;
+    // A band of the window's width, from `top` down.
+    const auto band = [&](HWND child, int top, int height) {
+        Place(child, {margin, top, margin + width, top + height});
+    };
     // Its own style, not IsWindowVisible: the preview itself may still be hidden.
     if ((::GetWindowLongPtrW(problems_, GWL_STYLE) & WS_VISIBLE) != 0) {
         const auto rows =
@@ -393,26 +391,26 @@ void PreviewWindow::Lay() {
         const int height =
             static_cast<int>(rows * rowHeight) + 2 * ::GetSystemMetricsForDpi(SM_CYEDGE, dpi);
         bottom -= height;
-        Move(problems_, margin, bottom, width, height);
+        band(problems_, bottom, height);
         bottom -= spacing;
     }
     bottom -= line;
-    Move(problemsLine_, margin, bottom, width, line);
+    band(problemsLine_, bottom, line);
     bottom -= spacing;
     const int figuresHeight = figureRows_ * line;
     bottom -= figuresHeight;
     const int columnWidth = width / static_cast<int>(kFigureColumns);
     for (std::size_t column = 0; column < kFigureColumns; ++column) {
-        Move(figures_[column], margin + static_cast<int>(column) * columnWidth, bottom, columnWidth,
-             figuresHeight);
+        const int left = margin + static_cast<int>(column) * columnWidth;
+        Place(figures_[column], {left, bottom, left + columnWidth, bottom + figuresHeight});
     }
     bottom -= spacing + Scaled(kLegendHeight, dpi);
-    Move(legend_, margin, bottom, width, Scaled(kLegendHeight, dpi));
+    band(legend_, bottom, Scaled(kLegendHeight, dpi));
     bottom -= spacing + line;
-    Move(moveLine_, margin, bottom, width, line);
+    band(moveLine_, bottom, line);
     bottom -= spacing + Scaled(kSideViewHeight, dpi);
-    Move(sideView_, margin, bottom, width, Scaled(kSideViewHeight, dpi));
-    Move(topView_, margin, margin, width, bottom - spacing - margin);
+    band(sideView_, bottom, Scaled(kSideViewHeight, dpi));
+    band(topView_, margin, bottom - spacing - margin);
 }
 
 void PreviewWindow::GoToLine(std::size_t line) {

@@ -1,5 +1,7 @@
 #include "win32/window_placement.h"
 
+#include <algorithm>
+
 namespace win32 {
 
 RECT CentredIn(const RECT& area, SIZE frame) {
@@ -22,16 +24,17 @@ SIZE FrameSize(HWND window, SIZE client) {
     return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
+void Place(HWND window, RECT place) {
+    ::SetWindowPos(window, nullptr, place.left, place.top, std::max(place.right - place.left, 0L),
+                   std::max(place.bottom - place.top, 0L), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void PlaceCentred(HWND window, SIZE client) {
-    const RECT frame = CentredOnWorkArea(FrameSize(window, client));
-    ::SetWindowPos(window, nullptr, frame.left, frame.top, frame.right - frame.left,
-                   frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    Place(window, CentredOnWorkArea(FrameSize(window, client)));
 }
 
 void TakeSuggestedFrame(HWND window, LPARAM suggested) {
-    const RECT& frame = *reinterpret_cast<const RECT*>(suggested);
-    ::SetWindowPos(window, nullptr, frame.left, frame.top, frame.right - frame.left,
-                   frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    Place(window, *reinterpret_cast<const RECT*>(suggested));
 }
 
 }  // namespace win32

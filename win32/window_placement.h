@@ -20,6 +20,10 @@ RECT CentredOnWorkArea(SIZE frame);
 // The outer size of `window` (its styles, its dots per inch) around a client area of `client`.
 SIZE FrameSize(HWND window, SIZE client);
 
+// Moves and sizes `window` to `place`: a child's in its parent's client area, a top-level
+// window's on the screen. A place of negative size gives an empty window.
+void Place(HWND window, RECT place);
+
 // Gives `window` the frame that `client` needs, centred on the work area.
 void PlaceCentred(HWND window, SIZE client);
 

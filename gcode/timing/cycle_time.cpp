@@ -189,11 +189,7 @@ double PlaneLimit(const Machine& machine, const Vector& normal, double AxisLimit
     return least;
 }
 
-// The corner between `a` and `b` rounded by an arc within `tolerance`, using at most what is
-// left of each: how far back along each move it starts, and the arc's segment. The arc is as fast
-// as its radius allows at the plane's acceleration, up to the faster move's speed; its radius
-// grows past what that speed needs to what a blend would take to turn at half the
-// acceleration, so that a short move is taken whole rather than passed slowly.
+// A corner rounded by an arc: how far back along each move the arc starts, and its segment.
 struct Rounding {
     double cut = 0;
     Segment arc;
@@ -222,6 +218,11 @@ Reach ReachInto(const Piece& piece, double left, bool atEnd, const Vector& other
 // Arcs meeting at a corner this sharp are not rounded.
 constexpr double kSharpestArcs = std::numbers::pi / 12;
 
+// The corner between `a` and `b` rounded by an arc within `tolerance`, using at most what is
+// left of each (`heldLength` of `a`, `length` of `b`); none where the planner rounds none. The
+// arc is as fast as its radius allows at the plane's acceleration, up to the faster move's
+// speed; its radius grows past what that speed needs to what a blend would take to turn at half
+// the acceleration, so that a short move is taken whole rather than passed slowly.
 std::optional<Rounding> Round(const Piece& a, const Piece& b, double cosine, double tolerance,
                               double heldLength, double length, const Machine& machine) {
     const double tangentHalf = (std::numbers::pi - std::acos(std::clamp(cosine, -1.0, 1.0))) / 2;

@@ -1,6 +1,6 @@
 // Opening a program file in the window as a person does: Ctrl+O through the file dialog, a file
 // dropped on the window or on the G-code box, the question before a hand edit is replaced, the
-// message for a file that is not text, and the preview's title.
+// message for a file that is not text, the preview's title, and the file dialog in Chinese.
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "app/main_window.h"
+#include "app/qt_texts.h"
 #include "app/text_codec.h"
 #include "app/toolpath_preview.h"
 #include "testing/files.h"
@@ -106,6 +107,25 @@ class WindowOpenTest : public QObject, public FormUnderTest {
         QTest::keyClick(ProgramBox(), Qt::Key_O, Qt::ControlModifier);
         QVERIFY(cancel.AllAnswered());
         QCOMPARE(Box(), std::string(kPartInBox));
+    }
+
+    void theFileDialogSpeaksChinese() {
+        QVERIFY(app::InstallQtTexts(*QCoreApplication::instance()));
+        QStringList buttons;
+        QString nameLabel;
+        ModalScript script({[&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog != nullptr);
+            for (const QPushButton* button : dialog->findChildren<QPushButton*>()) {
+                if (button->isVisible()) buttons << button->text();
+            }
+            nameLabel = dialog->findChild<QLabel*>("fileNameLabel")->text();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        }});
+        QTest::keyClick(ProgramBox(), Qt::Key_O, Qt::ControlModifier);
+        QVERIFY(script.AllAnswered());
+        QCOMPARE(buttons, (QStringList{"打开", "取消"}));  // not &Open, Cancel
+        QVERIFY2(nameLabel.contains("文件名"), qPrintable(nameLabel));
     }
 
     void aDroppedFileOpensOnTheWindowAndOnTheBox() {

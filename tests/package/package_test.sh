@@ -35,7 +35,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Maintainer)" ] || fail "Maintainer"
 [[ "$(field Description)" == *"CNC milling machine"* ]] || fail "Description"
 depends=$(field Depends)
-for package in fonts-arphic-ukai libqt6widgets6 libc6 libstdc++6; do
+for package in fonts-arphic-ukai qt6-translations-l10n libqt6widgets6 libc6 libstdc++6; do
     [[ "$depends" == *"$package"* ]] || fail "Depends lacks $package: $depends"
 done
 

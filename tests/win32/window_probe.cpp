@@ -87,9 +87,7 @@ HWND ProgramBox() {
     const HWND window = ::FindWindowW(kWindowClass, nullptr);
     if (window == nullptr) return nullptr;
     for (const HWND child : Children(window)) {
-        if (IsClass(child, L"Edit") && (::GetWindowLongW(child, GWL_STYLE) & ES_MULTILINE) != 0) {
-            return child;
-        }
+        if (IsClass(child, L"contour-gcode-program")) return child;
     }
     return nullptr;
 }
