@@ -256,6 +256,7 @@ class Runner {
     std::string skipLabel_;
     std::uint32_t skipWords_ = 0;
     bool skipAfter_ = false;
+    bool brokenWhile_ = false;  // a break left a while loop; no do loop has ended since
     // Loops and calls run lines over and over: the lines run, and the moves made, may each
     // come to the moves' budget of canned cycles, which a program read once never reaches.
     std::size_t budget_;
@@ -380,6 +381,7 @@ std::optional<LineProblem> Runner::Control(const LexedLine& line, bool resumed) 
             }
             subs_.push_back({control.label, {current_, Lexer().NextLinePlace()}});
             SkipTo(control.label, {W::EndSub}, true);
+            Lexer().SkipEvaluating(control.label);
             return std::nullopt;
         case W::EndSub:
         case W::Return:
@@ -422,7 +424,15 @@ std::optional<LineProblem> Runner::Control(const LexedLine& line, bool resumed) 
             const bool holds = control.arguments[0] != 0;
             Frame* frame = Innermost(control.label);
             if (frame != nullptr && frame->kind == Frame::Kind::Do) {
-                // The end of a do loop.
+                // The end of a do loop. The controller runs the first do loop after a break out
+                // of a while loop only once, whatever its condition: named, and run as it does.
+                if (std::exchange(brokenWhile_, false) && holds) {
+                    frames_.erase(frames_.begin() + (frame - frames_.data()), frames_.end());
+                    return LineProblem{
+                        K::ModeConflict,
+                        Label(control.label) +
+                            " 的 do 循环在控制器上只执行一次：前面有 while 循环用了 break"};
+                }
                 if (holds) {
                     Lexer().Resume(frame->place);
                 } else {
@@ -476,29 +486,25 @@ std::optional<LineProblem> Runner::Control(const LexedLine& line, bool resumed) 
         case W::Continue: {
             Frame* frame = Innermost(control.label);
             if (frame == nullptr || frame->kind == Frame::Kind::If) return unmatched();
+            // The controller ends or goes on with while and do loops only.
+            if (frame->kind == Frame::Kind::Repeat) {
+                return LineProblem{
+                    K::UnknownWord,
+                    Label(control.label) + " 的 break/continue 只能用于 while 和 do 循环"};
+            }
             const Frame loop = *frame;
             const bool again = control.word == W::Continue;
             frames_.erase(frames_.begin() + (frame - frames_.data()) + (again ? 1 : 0),
                           frames_.end());
             switch (loop.kind) {
                 case Frame::Kind::While:
+                    brokenWhile_ = brokenWhile_ || !again;
                     if (again) {
                         frames_.pop_back();
                         Lexer().Resume(loop.place);
                     } else {
                         SkipTo(control.label, {W::EndWhile}, true);
                     }
-                    break;
-                case Frame::Kind::Repeat:
-                    if (again) {
-                        frames_.back().count -= 1;
-                        if (frames_.back().count > 0) {
-                            Lexer().Resume(loop.place);
-                            break;
-                        }
-                        frames_.pop_back();
-                    }
-                    SkipTo(control.label, {W::EndRepeat}, true);
                     break;
                 default:  // a do loop ends at its while
                     SkipTo(control.label, {W::While}, !again);
@@ -616,12 +622,20 @@ Toolpath Runner::Run(ReadingWatch* watch) {
         }
         if (line.blank) continue;
         if (skipping_) {
+            // A definition's return or endsub whose value the controller cannot take.
+            if (line.problem) Report(line.number, *line.problem);
             if (!line.control || line.control->label != skipLabel_ ||
                 (skipWords_ >> static_cast<unsigned>(line.control->word) & 1) == 0) {
                 continue;
             }
             skipping_ = false;
             Lexer().Skip(false);
+            // The end of a definition passed over gives its value as a return does.
+            if (line.control->word == W::EndSub) {
+                const std::vector<double>& value = line.control->arguments;
+                parameters_.valueReturned = !value.empty();
+                parameters_.value = value.empty() ? 0 : value.front();
+            }
             if (skipAfter_) continue;
             // Read again, its values too.
             Lexer().Resume(Lexer().LinePlace());

@@ -1,10 +1,10 @@
 // The layer of reading above lines: which line runs next, as LinuxCNC's interpreter decides it.
 // O-word subroutines (sub, endsub, return, call with up to 30 values as #1 to #30, each call with
 // its own #1 to #30 and local names), if/elseif/else/endif, while/endwhile, do/while,
-// repeat/endrepeat, break and continue; subprograms that M98 P… L… calls from an O number to its
-// M99; and parameters set at the end of their line. A subroutine that the program does not hold
-// comes from the file "<name>.ngc" that `files` gives, as the controller finds it in the
-// program's folder (or, on the controller, its subroutine path).
+// repeat/endrepeat, break and continue (of while and do loops); subprograms that M98 P… L… calls
+// from an O number to its M99; and parameters set at the end of their line. A subroutine that the
+// program does not hold comes from the file "<name>.ngc" that `files` gives, as the controller
+// finds it in the program's folder (or, on the controller, its subroutine path).
 //
 // Bounded: the lines run, over and over in loops and calls, and the moves they make are counted
 // against the budget that canned cycles' moves have, which grows with the program's length; a

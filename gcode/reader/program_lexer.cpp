@@ -15,6 +15,20 @@ namespace {
 
 constexpr std::size_t kMaxEchoedWord = 24;
 
+// The values as they are, but a named parameter not set reads as 0.
+class UnsetAsZero final : public ParameterValues {
+  public:
+    explicit UnsetAsZero(const ParameterValues& values) : values_(values) {}
+    std::optional<double> Numbered(int number) const override { return values_.Numbered(number); }
+    std::optional<double> Named(std::string_view name) const override {
+        return values_.Named(name).value_or(0);
+    }
+    bool IsPredefined(std::string_view name) const override { return values_.IsPredefined(name); }
+
+  private:
+    const ParameterValues& values_;
+};
+
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -270,7 +284,7 @@ std::optional<LineProblem> ProgramLexer::ReadControl(std::string label) {
         if (cursor_.Peek() != '[') {
             return LineProblem{ProblemKind::UnknownWord, "O 字这一行只能有 [值]"};
         }
-        if (skipping_) {
+        if (skipping_ && control.label != evaluatedLabel_) {
             // Passed over unread, brackets and all.
             int depth = 0;
             do {
@@ -280,7 +294,10 @@ std::optional<LineProblem> ProgramLexer::ReadControl(std::string label) {
             continue;
         }
         double value = 0;
-        if (auto problem = ReadValue(cursor_, values_, value)) return problem;
+        const UnsetAsZero unsetAsZero(values_);
+        if (auto problem = ReadValue(cursor_, skipping_ ? unsetAsZero : values_, value)) {
+            return problem;
+        }
         control.arguments.push_back(value);
     }
     line_.control = std::move(control);

@@ -255,7 +255,17 @@ class ProgramLexer {
     }
     // While skipping (the branch of an if not taken, a subroutine's definition), lines are not
     // read and nothing on them is evaluated, but for the control lines, whose values are not.
-    void Skip(bool skipping) { skipping_ = skipping; }
+    void Skip(bool skipping) {
+        skipping_ = skipping;
+        evaluatedLabel_.reset();
+    }
+    // Skipping a subroutine's definition: the values of its own control lines (its returns and
+    // endsub) are evaluated as they are passed, as the controller does, a parameter not yet
+    // set as 0; a value it cannot take is the line's problem.
+    void SkipEvaluating(std::string label) {
+        skipping_ = true;
+        evaluatedLabel_ = std::move(label);
+    }
 
   private:
     // More words than any line the controller takes can hold: each letter once, and a few
@@ -282,6 +292,7 @@ class ProgramLexer {
     std::vector<Assignment> assignments_;    // the first `assignmentCount_` are this line's
     std::size_t assignmentCount_ = 0;
     bool skipping_ = false;
+    std::optional<std::string> evaluatedLabel_;
     std::string programNumber_;
 };
 

@@ -11,10 +11,13 @@
 // from the tool table and G41.1/G42.1 with D the diameter (cutter_compensation.h); G4, G17 to
 // G19, G20/G21, G28/G30 and their stores, G43/G43.1/G49, G53, G54 to G59.3, G61/G64, G7/G8,
 // G73 and G81 to G89 in every plane with G98/G99 and L, G80, G90/G91, G90.1/G91.1, G92 to G92.3,
-// G10 L2/L20, G93/G94/G95, G97; M0 to M9, M30, M48 to M53, M60, M61; F, S, T, H, D; A B C (counted,
-// not drawn); parameters and expressions (expression.h), O-word subroutines and loops and
-// M98/M99 (program_flow.h). Whatever else the controller takes is a problem that names the
-// feature ("不支持：螺纹切削循环 G76", "不支持：样条曲线 G5" ...).
+// G10 L2/L20, G93/G94/G95, G97; threads G33 and rigid taps G33.1 at K per turn; probing G38.2 to
+// G38.5 as the controller runs it without a machine (the probe reaches its target, reports it in
+// #5061 to #5070, and the next move starts 0.254 mm back towards where it came from); M0 to M9,
+// M30, M48 to M53, M60, M61, M62 to M68 (inputs and outputs, which move nothing), M70 to M73;
+// F, S, T, H, D; A B C (counted, not drawn); parameters and expressions (expression.h), O-word
+// subroutines and loops and M98/M99 (program_flow.h). Whatever else the controller takes is a
+// problem that names the feature ("不支持：螺纹切削循环 G76", "不支持：样条曲线 G5" ...).
 //
 // Every length it gives is in mm and every feed rate in mm/min, whatever G20/G21 and the feed
 // mode say; an F word counts in the units in force before its line, as the controller takes

@@ -1,9 +1,9 @@
 // libFuzzer target: ReadToolpath never crashes on any bytes, and what it gives holds together:
 // every number of every move is finite, an arc turns more than nothing, a dwell stays put and
-// lasts a time, every move starts where the one before ended unless an offset changed between,
-// lines lie inside the text and only grow where no subroutine or loop runs them again, and every
-// message is valid UTF-8. MeasureToolpath takes
-// whatever it gives, and its box is finite.
+// lasts a time, every move starts where the one before ended unless an offset changed between
+// or a probe stopped short, lines lie inside the text and only grow where no subroutine or loop
+// runs them again, and every message is valid UTF-8. MeasureToolpath takes whatever it gives,
+// and its box is finite.
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -47,10 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Subroutines and loops run lines again, and earlier ones.
     const bool flow = upper.find('O') != std::string::npos || upper.find("M9") != std::string::npos;
     // A code may also be computed: G[90+2].
+    // A probe ends its move short of where the next begins (G38).
     const bool offsets =
         upper.find_first_of("#[") != std::string::npos || upper.find("G1") != std::string::npos ||
-        upper.find("G4") != std::string::npos || upper.find("G5") != std::string::npos ||
-        upper.find("G9") != std::string::npos;
+        upper.find("G38") != std::string::npos || upper.find("G4") != std::string::npos ||
+        upper.find("G5") != std::string::npos || upper.find("G9") != std::string::npos;
     gcode::Point at;
     std::size_t line = 1;
     for (const gcode::Move& move : path.moves) {
