@@ -723,8 +723,9 @@ class LanguageProgram {
             inSub_ = true;
             Statements(2, sub);
             if (Pick(0, 2) == 0) {
-                text_ << "o" << ++label_ << " if [#1 GT #2]\no<s" << sub << "> return ["
-                      << Expression(1) << "]\no" << label_ << " endif\n";
+                const int label = ++label_;
+                text_ << "o" << label << " if [#1 GT #2]\no<s" << sub << "> return ["
+                      << Expression(1) << "]\no" << label << " endif\n";
             }
             text_ << "o<s" << sub << "> endsub [" << Expression(1) << "]\n";
         }
