@@ -1,7 +1,8 @@
 // Saving through the window, as a person does it: 按钮2, a name in the dialog, Enter; with a
-// temporary home whose desktop folder is named by its XDG configuration.
-#include <unistd.h>
-
+// temporary home whose desktop folder is named by its XDG configuration. What the Qt window adds
+// to the form's save rules: its dialog and keys, the box's text in the Chinese code page, the
+// desktop the platform names. The rules themselves, and the faults of real disks, are tested on
+// the form and the file writer.
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,7 +21,6 @@
 #include "testing/form_under_test.h"
 #include "testing/modal_script.h"
 #include "testing/reference_programs.h"
-#include "testing/test_tmpfs.h"
 
 namespace {
 
@@ -37,8 +36,7 @@ class SaveTest : public QObject, public FormUnderTest {
 
     std::unique_ptr<QTemporaryDir> home_;
     QString desktop_;
-    std::unique_ptr<TestTmpfs> tmpfs_;  // over the desktop folder, for the full-disk cases
-    QStringList offeredNames_;          // what the name dialog proposed, call by call
+    QStringList offeredNames_;  // what the name dialog proposed, call by call
     QStringList messages_;
 
     QPushButton* Button(const char* name) { return Control<QPushButton>(name); }
@@ -93,13 +91,6 @@ class SaveTest : public QObject, public FormUnderTest {
         };
     }
 
-    // A file part.txt on the desktop that a failed save must leave as it is.
-    void PutOldProgram() {
-        QFile existing(desktop_ + "/part.txt");
-        QVERIFY(existing.open(QIODevice::WriteOnly));
-        existing.write("old program");
-    }
-
     QStringList DesktopEntries() const {
         return QDir(desktop_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     }
@@ -125,7 +116,6 @@ class SaveTest : public QObject, public FormUnderTest {
 
     void cleanup() {
         CloseForm();
-        tmpfs_.reset();
         home_.reset();
     }
 
@@ -154,31 +144,6 @@ class SaveTest : public QObject, public FormUnderTest {
         QCOMPARE(window_->ProgramText(), gcode::CodePageText(arcs.constData()));
     }
 
-    void usesTheNameAsTyped_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("file");
-        QTest::newRow("an extension stays part of the name") << "abc.txt"
-                                                             << "abc.txt.txt";
-        QTest::newRow("spaces") << "   "
-                                << "   .txt";
-        QTest::newRow("an existing subfolder") << "sub/part"
-                                               << "sub/part.txt";
-        QTest::newRow("an absolute path stays below the desktop") << "/sub/abs"
-                                                                  << "sub/abs.txt";
-        QTest::newRow("Chinese") << "零件 一号"
-                                 << "零件 一号.txt";
-    }
-
-    void usesTheNameAsTyped() {
-        QFETCH(QString, name);
-        QFETCH(QString, file);
-        QVERIFY(QDir(desktop_).mkdir("sub"));
-        Generate();
-        SaveAs(name);
-        QCOMPARE(Contents(desktop_ + "/" + file), QByteArray(kSquareReferenceProgram));
-        QVERIFY(messages_.isEmpty());
-    }
-
     void cancelOrAnEmptyNameWritesAndSaysNothing() {
         Generate();
         const QString edited = "edited";
@@ -189,22 +154,6 @@ class SaveTest : public QObject, public FormUnderTest {
         QVERIFY(messages_.isEmpty());
         QVERIFY(Button("按钮2")->isDefault());
         QCOMPARE(state_->saveFileName, gcode::CodePageText());
-    }
-
-    void anEmptyBoxIsReportedWithoutADialog() {
-        Save({NoteMessage()});
-        QCOMPARE(messages_, QStringList{"未生成G代码！"});
-        QCOMPARE(DesktopEntries(), QStringList());
-        QVERIFY(Button("按钮1")->isDefault());
-    }
-
-    void savingAgainReplacesTheFileWhole() {
-        Generate("10");
-        SaveAs("part");
-        Generate("0");
-        SaveAs("part");
-        QCOMPARE(Contents(desktop_ + "/part.txt"), QByteArray(kSquareReferenceProgram));
-        QCOMPARE(DesktopEntries(), QStringList{"part.txt"});  // no temporary file left
     }
 
     void savesTheBoxAsEditedInTheChineseCodePage() {
@@ -219,51 +168,19 @@ class SaveTest : public QObject, public FormUnderTest {
         QCOMPARE(Contents(desktop_ + "/edited.txt"), expected);
     }
 
-    void aFailedSaveIsReportedWithItsPath_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("removeDesktop");
-        QTest::newRow("a subfolder that does not exist") << "missing/part" << false;
-        QTest::newRow("a missing desktop folder") << "part" << true;
-        QTest::newRow("a folder in the file's place") << "folder" << false;
-    }
-
-    void aFailedSaveIsReportedWithItsPath() {
-        QFETCH(QString, name);
-        QFETCH(bool, removeDesktop);
-        QVERIFY(QDir(desktop_).mkdir("folder.txt"));
-        if (removeDesktop) QVERIFY(QDir(desktop_).removeRecursively());
+    // The desktop as the platform names it, missing: the message names the path, and the folder
+    // is looked up, never created.
+    void aMissingDesktopIsReportedWithItsPath() {
+        QVERIFY(QDir(desktop_).removeRecursively());
         Generate();
+        const QString name = "part";
         Save({TypeName(&name), NoteMessage()});
-        QCOMPARE(messages_, QStringList{"保存失败：" + desktop_ + "/" + name + ".txt"});
-        QCOMPARE(state_->saveFileName, gcode::CodePageText());
+        QCOMPARE(messages_, QStringList{"保存失败：" + desktop_ + "/part.txt"});
+        QVERIFY(!QDir(desktop_).exists());
         QVERIFY(Button("按钮2")->isDefault());
-        if (removeDesktop) {
-            QVERIFY(!QDir(desktop_).exists());  // looked up, never created
-        } else {
-            QCOMPARE(DesktopEntries(), QStringList{"folder.txt"});
-            QVERIFY(QFileInfo(desktop_ + "/folder.txt").isDir());
-        }
         // The next save proposes "G代码" again.
         Save({TypeName(nullptr, Qt::Key_Escape)});
         QCOMPARE(offeredNames_.last(), QStringLiteral("G代码"));
-    }
-
-    void aLongNameSavesAndOverwrites_data() {
-        QTest::addColumn<int>("length");
-        QTest::newRow("245 characters") << 245;
-        QTest::newRow("the longest the file system holds with .txt") << 251;
-    }
-
-    void aLongNameSavesAndOverwrites() {
-        QFETCH(int, length);
-        const QString name(length, u'n');
-        Generate("10");
-        SaveAs(name);
-        Generate("0");
-        SaveAs(name);
-        QCOMPARE(Contents(desktop_ + "/" + name + ".txt"), QByteArray(kSquareReferenceProgram));
-        QCOMPARE(DesktopEntries(), QStringList{name + ".txt"});
-        QVERIFY(messages_.isEmpty());
     }
 
     void aPastedNulIsReportedAndNothingWritten() {
@@ -272,63 +189,6 @@ class SaveTest : public QObject, public FormUnderTest {
         Save({PasteName(name), NoteMessage()});
         QCOMPARE(messages_, QStringList{"保存失败：" + desktop_ + "/" + name + ".txt"});
         QCOMPARE(DesktopEntries(), QStringList());
-    }
-
-    // A 64 KiB tmpfs desktop holding a 13,000-byte G代码.txt, filled up; then a longer program
-    // is saved over it. Run by the ctest entry that gives the test a mount namespace of its own.
-    void aFullDesktopKeepsTheOldProgram_data() {
-        QTest::addColumn<int>("room");
-        QTest::newRow("no room") << 0;
-        QTest::newRow("some room left") << 3000;
-    }
-
-    void aFullDesktopKeepsTheOldProgram() {
-        QFETCH(int, room);
-        if (!TestTmpfs::Allowed()) QSKIP("needs a mount namespace of its own");
-        tmpfs_ = std::make_unique<TestTmpfs>(QFile::encodeName(desktop_).toStdString(), 64 * 1024);
-        QVERIFY(tmpfs_->Mounted());
-        const QByteArray old(13000, 'o');
-        {
-            QFile existing(desktop_ + "/G代码.txt");
-            QVERIFY(existing.open(QIODevice::WriteOnly));
-            QCOMPARE(existing.write(old), old.size());
-        }
-        const std::uint64_t free = tmpfs_->FillLeaving("filler", static_cast<std::size_t>(room));
-        Generate("0", "200");
-        const auto programSize = window_->ProgramText().size();
-        QVERIFY2(programSize > 13000, std::to_string(programSize).c_str());
-        QVERIFY(free >= std::uint64_t(room) && free < programSize);
-
-        Save({TypeName(nullptr), NoteMessage()});
-        QCOMPARE(messages_, QStringList{"保存失败：" + desktop_ + "/G代码.txt"});
-        QCOMPARE(Contents(desktop_ + "/G代码.txt"), old);
-        QCOMPARE(DesktopEntries(), (QStringList{"filler", "G代码.txt"}));
-        QVERIFY(Button("按钮2")->isDefault());
-    }
-
-    void aReadOnlyFileIsKept() {
-        if (geteuid() == 0) QSKIP("root writes into read-only files");
-        PutOldProgram();
-        QVERIFY(QFile::setPermissions(desktop_ + "/part.txt", QFile::ReadOwner));
-        Generate();
-        const QString name = "part";
-        Save({TypeName(&name), NoteMessage()});
-        QCOMPARE(messages_, QStringList{"保存失败：" + desktop_ + "/part.txt"});
-        QCOMPARE(Contents(desktop_ + "/part.txt"), QByteArray("old program"));
-        QCOMPARE(DesktopEntries(), QStringList{"part.txt"});
-    }
-
-    void aReadOnlyFolderKeepsTheExistingFile() {
-        if (geteuid() == 0) QSKIP("root writes into read-only folders");
-        PutOldProgram();
-        QVERIFY(QFile::setPermissions(desktop_, QFile::ReadOwner | QFile::ExeOwner));
-        Generate();
-        const QString name = "part";
-        Save({TypeName(&name), NoteMessage()});
-        QFile::setPermissions(desktop_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(messages_, QStringList{"保存失败：" + desktop_ + "/part.txt"});
-        QCOMPARE(Contents(desktop_ + "/part.txt"), QByteArray("old program"));
-        QCOMPARE(DesktopEntries(), QStringList{"part.txt"});
     }
 };
 
