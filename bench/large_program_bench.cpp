@@ -3,16 +3,20 @@
 // thread: the file's bytes become the box's text, the reader reads it, the scene is built, the
 // index from picture to lines is built; and what it answers on the window's thread at every
 // click or key: the move near a point, the moves of a line, a step, the line that says a move.
+// The whole of it as the window has it done, on the background reader's threads, is timed too.
 // Each is timed against copying the program's bytes once, in the same run. The counters say
 // what a move costs in memory (the move, its share of the scene and of the index).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <string>
+#include <variant>
 
 #include "gcode/reader/toolpath.h"
 #include "opening/program_file.h"
+#include "scene/background_reader.h"
 #include "scene/move_index.h"
 #include "scene/panel_texts.h"
 #include "scene/toolpath_scene.h"
@@ -39,10 +43,15 @@ std::string SurfacingProgram(std::size_t megabytes) {
     return program + "G0 Z5\nM30\n";
 }
 
+// Each made the first time it is asked for, so that the benchmarks of one size alone never wait
+// for the other.
 const std::string& Program(std::int64_t megabytes) {
-    static const std::string ten = SurfacingProgram(10);
+    if (megabytes == 10) {
+        static const std::string ten = SurfacingProgram(10);
+        return ten;
+    }
     static const std::string hundred = SurfacingProgram(100);
-    return megabytes == 10 ? ten : hundred;
+    return hundred;
 }
 
 void CopyBytes(benchmark::State& state) {
@@ -98,6 +107,26 @@ void ReadSceneIndex(benchmark::State& state) {
     state.counters["index_bytes_per_move"] = indexBytes / static_cast<double>(moves);
 }
 
+// What a window waits for between handing over a file's bytes and the full picture: the
+// background reader's whole reading, its bytes made the box's text, with the threads it starts.
+// Measured in CPU time of the whole process, the other threads' included; the real time beside
+// it is what the operator waits.
+void OpenToPicture(benchmark::State& state) {
+    const std::string& program = Program(state.range(0));
+    for (auto _ : state) {
+        std::promise<scene::SharedReading> posted;
+        scene::BackgroundReader reader(
+            [&posted](scene::SharedReading reading) { posted.set_value(std::move(reading)); });
+        reader.Read(
+            [&program] {
+                return std::get<gcode::CodePageText>(opening::ProgramFromBytes(program));
+            },
+            6.0);
+        scene::SharedReading reading = posted.get_future().get();
+        benchmark::DoNotOptimize(reading);
+    }
+}
+
 // One answer of each kind the window asks for at a click or a key, at every size.
 void Answers(benchmark::State& state) {
     const std::string& program = Program(state.range(0));
@@ -148,6 +177,11 @@ BENCHMARK(ReadSceneIndex)
     ->Name("LargeProgram10MB/ReadSceneIndex")
     ->Arg(10)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenToPicture)
+    ->Name("LargeProgram10MB/OpenToPicture")
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 BENCHMARK(Answers)
     ->Name("LargeProgram10MB/OneAnswerOfEachKind")
     ->Arg(10)
@@ -176,6 +210,12 @@ BENCHMARK(ReadSceneIndex)
     ->Arg(100)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK(OpenToPicture)
+    ->Name("LargeProgram100MB/OpenToPicture")
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime();
 BENCHMARK(Answers)
     ->Name("LargeProgram100MB/OneAnswerOfEachKind")
     ->Arg(100)
