@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,11 +12,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QShortcut>
 #include <QTextBlock>
 #include <QVBoxLayout>
 #include <memory>
 #include <optional>
+#include <string>
+#include <variant>
 
 #include "app/kai_font.h"
 #include "app/program_icon.h"
@@ -69,6 +74,13 @@ QRect ControlsOnScreen(const QWidget& window) {
     return controls;
 }
 
+// Where the chosen tool table's path is remembered.
+constexpr char kToolTableSetting[] = "preview/toolTable";
+
+QSettings Settings() {
+    return QSettings(QStringLiteral("contour-gcode"), QStringLiteral("contour-gcode"));
+}
+
 scene::ScreenRect ScreenRectOf(const QRect& r) {
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
@@ -119,6 +131,22 @@ ToolpathPreview::ToolpathPreview(QPlainTextEdit& programBox, const QLineEdit& to
     problemsLine_ = new QLabel;
     problemsLine_->setObjectName(QStringLiteral("问题标题"));
     problemsLine_->setWordWrap(true);
+    toolTableLine_ = new QLabel;
+    toolTableLine_->setObjectName(QStringLiteral("刀具表问题"));
+    toolTableLine_->setTextFormat(Qt::PlainText);
+    toolTableLine_->setWordWrap(true);
+    toolTableLine_->hide();
+    auto* toolTableButton = new QPushButton(FromUtf8(scene::kToolTableButton));
+    toolTableButton->setObjectName(QStringLiteral("刀具表"));
+    toolTableButton->setAutoDefault(false);
+    auto* toolTableMenu = new QMenu(toolTableButton);
+    QAction* choose = toolTableMenu->addAction(FromUtf8(scene::kChooseToolTable));
+    choose->setObjectName(QStringLiteral("choose-tool-table"));
+    connect(choose, &QAction::triggered, this, &ToolpathPreview::ChooseToolTable);
+    QAction* none = toolTableMenu->addAction(FromUtf8(scene::kNoToolTable));
+    none->setObjectName(QStringLiteral("no-tool-table"));
+    connect(none, &QAction::triggered, this, [this] { UseToolTable({}); });
+    toolTableButton->setMenu(toolTableMenu);
     problems_ = new QListWidget;
     problems_->setObjectName(QStringLiteral("问题"));
     problems_->setAccessibleName(QStringLiteral("读不懂的行"));
@@ -132,7 +160,11 @@ ToolpathPreview::ToolpathPreview(QPlainTextEdit& programBox, const QLineEdit& to
     layout->addWidget(moveLine_);
     layout->addWidget(legend_);
     layout->addWidget(figures_);
-    layout->addWidget(problemsLine_);
+    layout->addWidget(toolTableLine_);
+    auto* problemsRow = new QHBoxLayout;
+    problemsRow->addWidget(problemsLine_, 1);
+    problemsRow->addWidget(toolTableButton, 0, Qt::AlignTop);
+    layout->addLayout(problemsRow);
     layout->addWidget(problems_);
 
     readingDelay_.setSingleShot(true);
@@ -215,9 +247,49 @@ void ToolpathPreview::Redraw() {
     setWindowTitle(QString::fromStdString(scene::PreviewTitle(fileName.toStdString())));
     // The copy is cheap; the conversion, a pass over the whole text, runs on the reading thread.
     reader_->Read([text = programBox_.document()->toRawText()] { return FromBoxText(text); },
-                  ToolDiameter(toolDiameterBox_));
+                  ToolDiameter(toolDiameterBox_), LoadToolTable());
     ShowProgress();
     progressTimer_.start();
+}
+
+gcode::ToolTable ToolpathPreview::LoadToolTable() {
+    const QString path = Settings().value(kToolTableSetting).toString();
+    std::string unread;
+    gcode::ToolTable tools;
+    if (!path.isEmpty()) {
+        // Named in the figures by its file name; a full path would crowd the panel.
+        const std::string name = QFileInfo(path).fileName().toStdString();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            unread = "读取失败：" + path.toStdString();
+        } else {
+            auto table = gcode::ParseToolTable(file.readAll().toStdString(), name);
+            if (auto* problem = std::get_if<std::string>(&table)) {
+                unread = std::move(*problem);
+            } else {
+                tools = std::move(std::get<gcode::ToolTable>(table));
+            }
+        }
+    }
+    toolTableLine_->setText(FromUtf8(std::string(scene::kToolTableUnread) + unread));
+    toolTableLine_->setVisible(!unread.empty());
+    return tools;
+}
+
+void ToolpathPreview::UseToolTable(const QString& path) {
+    Settings().setValue(kToolTableSetting, path);
+    if (isVisible()) Redraw();
+}
+
+void ToolpathPreview::ChooseToolTable() {
+    const QString current = Settings().value(kToolTableSetting).toString();
+    QFileDialog dialog(this, FromUtf8(scene::kChooseToolTable), QFileInfo(current).absolutePath(),
+                       FromUtf8(scene::kToolTableFilter));
+    dialog.setObjectName(QStringLiteral("tool-table-dialog"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (!current.isEmpty()) dialog.selectFile(current);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    UseToolTable(dialog.selectedFiles().constFirst());
 }
 
 void ToolpathPreview::ShowProgress() {

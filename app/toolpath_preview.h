@@ -18,6 +18,12 @@
 // end of its move; ←, →, Home and End step to the previous, next, first and last move and
 // take the caret with them; the line under the pictures says the move (scene::DescribeMove).
 //
+// The button "刀具表…" beside the problems line chooses the tool table the program is read with
+// (a LinuxCNC .tbl file, gcode::ParseToolTable) or none; the choice is remembered (QSettings)
+// for every later preview. The file is read again for each reading, so that a table edited
+// since is taken; where it cannot be read, a line says why and the program is read without
+// one.
+//
 // It follows the box: every change of the G-code box or of the tool diameter box re-reads the
 // program once typing pauses, while the preview is shown. The reading runs on a thread of its
 // own (scene::BackgroundReader), the newest text winning; meanwhile the last picture stays and
@@ -28,7 +34,8 @@
 //   下刀次数：2         Z 范围：-1 至 15 mm   快移时间：0.6 秒
 //   最深 Z：-1 mm       进给长度：694 mm      加工时间：3 分 28.8 秒
 //   X 范围：0 至 106 mm 快移长度：21 mm       机床：默认（快移 5000 mm/min，加速度 500 mm/s²）
-//   Y 范围：0 至 66 mm  进给时间：3.47 分钟   零件：100 × 60 mm
+//   Y 范围：0 至 66 mm  进给时间：3.47 分钟   刀具表：未给出（刀长、刀径都按 0）
+//                                             零件：100 × 60 mm
 // and the line under them "问题：无".
 #pragma once
 
@@ -75,8 +82,14 @@ class ToolpathPreview : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // Hands the box's text to the reader.
+    // Hands the box's text to the reader, with the tool table chosen.
     void Redraw();
+    // The tool table file chosen: remembered, and the program read again with it; an empty
+    // path for none.
+    void UseToolTable(const QString& path);
+    void ChooseToolTable();
+    // The chosen table as the reader takes it, or none with the reason shown.
+    gcode::ToolTable LoadToolTable();
     void Show(scene::SharedReading reading);
     void ShowProgress();
     void ShowFigures(const QStringList& lines);
@@ -105,6 +118,7 @@ class ToolpathPreview : public QWidget {
     QWidget* figures_ = nullptr;
     QLabel* moveLine_ = nullptr;
     QLabel* problemsLine_ = nullptr;
+    QLabel* toolTableLine_ = nullptr;
     QListWidget* problems_ = nullptr;
     // Last: stopped and joined before anything a posted reading reaches goes.
     std::unique_ptr<scene::BackgroundReader> reader_;

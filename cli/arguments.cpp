@@ -62,8 +62,9 @@ std::string ExitStatusLines() {
         {kInputMissing,
          std::string(form::kMissingInputMessage) + "（长、宽、高、下刀或刀直径为空或没给）"},
         {kTooManyPasses, form::TooManyPassesMessage()},
-        {kFileFailed, std::string(form::kSaveFailedMessage) +
-                          "文件（--inspect：读取失败：文件，或机床 INI 文件读不出机床）"},
+        {kFileFailed,
+         std::string(form::kSaveFailedMessage) +
+             "文件（--inspect：读取失败：文件，机床 INI 文件读不出机床，或刀具表有读不懂的行）"},
     };
     std::string lines = "退出码：\n";
     for (const auto& [status, meaning] : meanings) {
@@ -98,6 +99,8 @@ Request ParseArguments(std::span<const std::string> arguments) {
     const CLI::Option* machine = app.add_option("--machine", machinePath);
     std::vector<std::string> subroutineFolders;
     app.add_option("--subroutine-path", subroutineFolders)->needs(inspect)->take_all();
+    std::string toolTablePath;
+    const CLI::Option* toolTable = app.add_option("--tool-table", toolTablePath);
     const CLI::Option* help = app.add_flag("--help");
     const CLI::Option* version = app.add_flag("--version");
 
@@ -122,9 +125,13 @@ Request ParseArguments(std::span<const std::string> arguments) {
     if (machine->count() > 0 && inspect->count() == 0) {
         return UsageError{"--machine 只能与 --inspect 同用"};
     }
+    if (toolTable->count() > 0 && inspect->count() == 0) {
+        return UsageError{"--tool-table 只能与 --inspect 同用"};
+    }
     if (inspect->count() > 0) {
-        InspectRequest request{inspectPath, std::nullopt, subroutineFolders};
+        InspectRequest request{inspectPath, std::nullopt, subroutineFolders, std::nullopt};
         if (machine->count() > 0) request.machinePath = machinePath;
+        if (toolTable->count() > 0) request.toolTablePath = toolTablePath;
         return request;
     }
 
@@ -148,7 +155,7 @@ std::string HelpText() {
                "  contour-gcode --length 长 --width 宽 --depth 高 [--step 下刀] [--tool 刀直径]\n"
                "                [--radius 弧半径] [-o 文件]\n"
                "  contour-gcode --inspect 文件|- [--machine 机床INI文件]\n"
-               "                [--subroutine-path 文件夹]...\n"
+               "                [--tool-table 刀具表文件] [--subroutine-path 文件夹]...\n"
                "  contour-gcode --help | --version\n"
                "\n"
                "生成沿矩形轮廓分层铣削的G代码（单位：毫米），与窗口保存的文件逐字节相同。\n"
@@ -177,6 +184,9 @@ std::string HelpText() {
            "  --machine 文件     与 --inspect 同用：按 LinuxCNC 的机床 INI 文件（[TRAJ]、\n"
            "                     [AXIS_X]…、[EMCMOT] SERVO_PERIOD）计算加工时间；\n"
            "                     不给则按默认机床（快移 5000 mm/min，加速度 500 mm/s²）\n"
+           "  --tool-table 文件  与 --inspect 同用：LinuxCNC 格式的刀具表（T1 P1 Z12.979 D6），\n"
+           "                     长度 Z 和直径 D 按程序的单位；G43 取刀长，G41/G42 取刀径；\n"
+           "                     不给则每把刀的刀长、刀径都按 0，Z 按程序写的画\n"
            "  --subroutine-path 文件夹\n"
            "                     o<名> call 调用的子程序文件（名.ngc）先在程序所在文件夹找，\n"
            "                     再依次在这些文件夹找（可给多次）\n"

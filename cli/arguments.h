@@ -4,7 +4,8 @@
 // The six values are kept as the texts typed, converted to CodePageText, and read later exactly as
 // the window reads its boxes; a value left out is the box's first text (length, width and depth
 // empty, step 0.5, tool 2, radius 0). -o names the output file, --inspect a program to read
-// ("-" for standard input) and --machine, beside it only, the machine's INI file. A lone
+// ("-" for standard input) and --machine and --tool-table, beside it only, the machine's INI
+// file and the tool table. A lone
 // argument that is not an option names a program file for the window to open. --help and
 // --version win over everything else.
 //   {"--length", "100", "--width", "60", "--depth", "1", "--tool", "6"}
@@ -12,6 +13,7 @@
 //   {"--inspect", "-"}            -> InspectRequest {"-"}
 //   {"--inspect", "a.nc", "--machine", "mill.ini"} -> InspectRequest {"a.nc", "mill.ini"}
 //   {"--machine", "mill.ini"}     -> UsageError "--machine 只能与 --inspect 同用"
+//   {"--inspect", "a.nc", "--tool-table", "mill.tbl"} -> InspectRequest {"a.nc", tools "mill.tbl"}
 //   {"part.nc"}                   -> OpenRequest {"part.nc"}
 //   {"--length"}                  -> UsageError "选项 --length 缺少值，或给了不止一次"
 //   {"--lenght", "3"}             -> UsageError "不认识的参数：--lenght"
@@ -41,6 +43,9 @@ struct InspectRequest {
     // Where the files of the subroutines the program calls are looked for after its own
     // folder, in this order (--subroutine-path, which may be given more than once).
     std::vector<std::string> subroutineFolders;
+    // The tool table (--tool-table, UTF-8 as typed); none for every tool of length and
+    // diameter 0.
+    std::optional<std::string> toolTablePath;
 };
 
 struct OpenRequest {

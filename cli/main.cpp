@@ -53,6 +53,13 @@ std::variant<gcode::Machine, std::string> ReadMachine(const std::string& path) {
     return machine;
 }
 
+// The tool table of the file at `path`, or the line that says why there is none.
+std::variant<gcode::ToolTable, std::string> ReadToolTable(const std::string& path) {
+    const std::optional<std::string> text = ReadWholeFile(path);
+    if (!text) return "读取失败：" + path;
+    return gcode::ParseToolTable(*text, path);
+}
+
 int Inspect(const InspectRequest& request) {
     const std::string readFailed = "读取失败：" + request.path;
     // A file larger than the memory there is fails like one that cannot be read.
@@ -62,6 +69,15 @@ int Inspect(const InspectRequest& request) {
         if (const auto* problem = std::get_if<std::string>(&machine)) {
             PrintErrorLine(*problem);
             return kFileFailed;
+        }
+        gcode::ToolTable tools;
+        if (request.toolTablePath) {
+            auto table = ReadToolTable(*request.toolTablePath);
+            if (const auto* problem = std::get_if<std::string>(&table)) {
+                PrintErrorLine(*problem);
+                return kFileFailed;
+            }
+            tools = std::move(std::get<gcode::ToolTable>(table));
         }
         const std::optional<std::string> program = ReadWholeFile(request.path);
         if (!program) {
@@ -82,9 +98,8 @@ int Inspect(const InspectRequest& request) {
             }
             return std::nullopt;
         };
-        const gcode::Toolpath toolpath =
-            gcode::ReadToolpath(*program, gcode::kControllerTools, files);
-        if (!WriteAll(stdout, ToolpathReport(toolpath, std::get<gcode::Machine>(machine)))) {
+        const gcode::Toolpath toolpath = gcode::ReadToolpath(*program, tools, files);
+        if (!WriteAll(stdout, ToolpathReport(toolpath, std::get<gcode::Machine>(machine), tools))) {
             return kFileFailed;
         }
         return toolpath.problems.empty() ? kDone : kProblemsFound;

@@ -5,10 +5,12 @@
 
 namespace cli {
 
-std::string ToolpathReport(const gcode::Toolpath& toolpath, const gcode::Machine& machine) {
+std::string ToolpathReport(const gcode::Toolpath& toolpath, const gcode::Machine& machine,
+                           const gcode::ToolTable& tools) {
+    gcode::ToolpathFigures figures = gcode::MeasureToolpath(toolpath.moves, machine);
+    gcode::NoteTools(figures, toolpath, tools);
     std::string report;
-    for (const gcode::FigureLine& line :
-         gcode::FigureLines(gcode::MeasureToolpath(toolpath.moves, machine))) {
+    for (const gcode::FigureLine& line : gcode::FigureLines(figures)) {
         report += line.Joined() + "\n";
     }
     report += gcode::ProblemsLine(toolpath.problems.size()) + "\n";

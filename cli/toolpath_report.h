@@ -1,6 +1,7 @@
 // The report --inspect prints for a G-code program: the figures an operator checks before the
 // file goes to the machine, then every problem with its line number. UTF-8, one item a line.
-// Pure. The figures are FigureLines, worded as everywhere else, the times for `machine`.
+// Pure. The figures are FigureLines, worded as everywhere else, the times for `machine`, and
+// the tool table named as `tools` names it.
 //
 // For the 100 x 60 program with a 6 mm tool, two passes of 0.5 mm, square corners:
 //   下刀次数：2
@@ -14,6 +15,7 @@
 //   快移时间：0.6 秒
 //   加工时间：3 分 28.8 秒
 //   机床：默认（快移 5000 mm/min，加速度 500 mm/s²）
+//   刀具表：未给出（刀长、刀径都按 0）
 //   问题：无
 // and for "G01 X10 F100\nG02 X30 R5\nM30" the last lines
 //   问题：1 个
@@ -27,6 +29,7 @@
 
 namespace cli {
 
-std::string ToolpathReport(const gcode::Toolpath& toolpath, const gcode::Machine& machine);
+std::string ToolpathReport(const gcode::Toolpath& toolpath, const gcode::Machine& machine,
+                           const gcode::ToolTable& tools);
 
 }  // namespace cli

@@ -33,8 +33,8 @@ target_include_directories(test_support INTERFACE ${PROJECT_SOURCE_DIR}/tests/su
 set(CONTOUR_WITH_PRIVATE_MOUNTS ${PROJECT_SOURCE_DIR}/tests/support/with_private_mounts.sh)
 set(CONTOUR_AS_UNPRIVILEGED ${PROJECT_SOURCE_DIR}/tests/support/as_unprivileged.sh)
 
-# Two minutes is ample for any test but the comparisons on a million values (LONG), which get
-# five; the sanitizers make everything about five times slower. Under wine on a busy machine a
+# Two minutes is ample for any test but the comparisons on a million values and the runs of the
+# controller's own programs (LONG), which get five; the sanitizers make everything about five times slower. Under wine on a busy machine a
 # comparison has taken close to two minutes.
 if(CONTOUR_SANITIZE)
     set(CONTOUR_TEST_TIMEOUT 600)

@@ -15,11 +15,12 @@ BackgroundReader::~BackgroundReader() {
     thread_.request_stop();  // the jthread then joins
 }
 
-void BackgroundReader::Read(MakeText makeText, std::optional<double> toolDiameter) {
+void BackgroundReader::Read(MakeText makeText, std::optional<double> toolDiameter,
+                            gcode::ToolTable tools) {
     {
         std::lock_guard lock(mutex_);
         current_.request_stop();
-        waiting_ = Request{std::move(makeText), toolDiameter, ++newest_};
+        waiting_ = Request{std::move(makeText), toolDiameter, std::move(tools), ++newest_};
     }
     wake_.notify_one();
 }
@@ -73,7 +74,7 @@ std::shared_ptr<Reading> BackgroundReader::ReadOne(const Request& request, std::
         drawing_ = false;
         watch_ = watch;
     }
-    reading->toolpath = gcode::ReadToolpath(text, gcode::kControllerTools, *watch);
+    reading->toolpath = gcode::ReadToolpath(text, request.tools, *watch);
     if (stop.stop_requested()) return nullptr;
     {
         std::lock_guard lock(mutex_);
@@ -83,6 +84,7 @@ std::shared_ptr<Reading> BackgroundReader::ReadOne(const Request& request, std::
     std::future<MoveIndex> index = std::async(
         std::launch::async, [&moves = reading->toolpath.moves] { return MoveIndex(moves); });
     reading->scene = BuildToolpathScene(reading->toolpath.moves, request.toolDiameter);
+    gcode::NoteTools(reading->scene.figures, reading->toolpath, request.tools);
     reading->index = index.get();
     if (stop.stop_requested()) return nullptr;
     return reading;

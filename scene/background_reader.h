@@ -62,9 +62,10 @@ class BackgroundReader {
     BackgroundReader(const BackgroundReader&) = delete;
     BackgroundReader& operator=(const BackgroundReader&) = delete;
 
-    // Reads the text `makeText` gives, drawn with the tool's diameter if known; stops the
-    // reading under way, and a reading asked for before it started is never begun.
-    void Read(MakeText makeText, std::optional<double> toolDiameter);
+    // Reads the text `makeText` gives with the tool table `tools`, drawn with the tool's
+    // diameter if known; stops the reading under way, and a reading asked for before it
+    // started is never begun.
+    void Read(MakeText makeText, std::optional<double> toolDiameter, gcode::ToolTable tools = {});
 
     // Nothing when no reading is waiting or under way.
     std::optional<ReadingProgress> Progress() const;
@@ -73,6 +74,7 @@ class BackgroundReader {
     struct Request {
         MakeText makeText;
         std::optional<double> toolDiameter;
+        gcode::ToolTable tools;
         std::uint64_t number = 0;
     };
 

@@ -3,7 +3,7 @@
 // window that shows the preview. Pure; UTF-8.
 //
 //   PanelFigureLines(scene of the 100 × 60 program of two passes, tool 6)
-//     -> the eight lines of gcode::FigureLines, then "零件：100 × 60 mm" ("零件：无" without a
+//     -> the lines of gcode::FigureLines, then "零件：100 × 60 mm" ("零件：无" without a
 //     part)
 //   ProblemsHeading(0) -> "问题：无"        ProblemsHeading(2) -> "问题：2 个，点一下跳到那一行"
 //   ProblemItem(3, "缺少 F") -> "第 3 行：缺少 F"
@@ -30,6 +30,15 @@ inline constexpr std::string_view kEmptyProgramHint = "G代码框是空的：生
 inline constexpr std::string_view kNoMovesHint = "程序里没有刀具移动。";
 // Under the pictures while no move is chosen.
 inline constexpr std::string_view kMoveHint = "点一下刀路，或用 ← → Home End 逐段查看。";
+
+// The tool table the preview reads with, chosen once and remembered: the button and its two
+// entries, the file dialog's title and filter, and what is said where the remembered table
+// cannot be read (then the preview reads without one).
+inline constexpr std::string_view kToolTableButton = "刀具表…";
+inline constexpr std::string_view kChooseToolTable = "选择刀具表文件…";
+inline constexpr std::string_view kNoToolTable = "不用刀具表（刀长、刀径都按 0）";
+inline constexpr std::string_view kToolTableFilter = "LinuxCNC 刀具表 (*.tbl);;所有文件 (*)";
+inline constexpr std::string_view kToolTableUnread = "刀具表用不了，按没有刀具表画：";
 
 std::vector<std::string> PanelFigureLines(const ToolpathScene& scene);
 std::string ProblemsHeading(std::size_t problems);

@@ -16,6 +16,22 @@ std::string Rounded(double value, int decimals) {
     return NumberToText(std::round(value * scale) / scale);
 }
 
+// What the tools were without a table.
+constexpr std::string_view kNoToolTable = "未给出（刀长、刀径都按 0）";
+
+// "第 5 行", "第 5、9、12 行", beyond three "第 5、9、12 行等 7 处".
+std::string LineNumbersText(const std::vector<std::size_t>& lines) {
+    constexpr std::size_t kShown = 3;
+    std::string text = "第 ";
+    for (std::size_t i = 0; i < std::min(lines.size(), kShown); ++i) {
+        if (i > 0) text += "、";
+        text += std::to_string(lines[i]);
+    }
+    text += " 行";
+    if (lines.size() > kShown) text += "等 " + std::to_string(lines.size()) + " 处";
+    return text;
+}
+
 std::string Range(double low, double high) {
     return LengthText(low) + " 至 " + LengthText(high);
 }
@@ -54,6 +70,13 @@ std::vector<FigureLine> FigureLines(const ToolpathFigures& figures) {
     lines.push_back({"快移时间", DurationText(figures.rapidSeconds), kSecondUnit});
     lines.push_back({"加工时间", DurationText(figures.cycleSeconds), kSecondUnit});
     lines.push_back({"机床", figures.machine, {}});
+    lines.push_back(
+        {"刀具表", figures.toolTable.empty() ? std::string(kNoToolTable) : figures.toolTable, {}});
+    if (!figures.compensationWithoutDiameter.empty()) {
+        lines.push_back({"刀具半径补偿按直径 0 画出",
+                         LineNumbersText(figures.compensationWithoutDiameter),
+                         {}});
+    }
     // Only X Y Z are drawn and measured; say how many moves also turn a rotary axis.
     if (figures.rotaryMoves > 0) {
         lines.push_back({"旋转轴 A B C 未画出", std::to_string(figures.rotaryMoves), "次移动"});

@@ -2,7 +2,8 @@
 // place that shows them: the preview's panel and drawing, the --inspect report and the manual.
 // Each figure is a line "label：value unit"; lengths are rounded to 0.001 mm, the time at the
 // programmed feed rates to 0.01 minutes, and the times as the machine runs the program to 0.1 s
-// with hours and minutes where they are not zero; the last line names the machine. Pure.
+// with hours and minutes where they are not zero; the last lines name the machine and the tool
+// table. Pure.
 //
 // For the 100 × 60 rectangle milled with a 6 mm tool in two passes of 0.5 mm at F200, square
 // corners, FigureLines(MeasureToolpath(moves)) reads
@@ -17,8 +18,12 @@
 //   快移时间：0.6 秒
 //   加工时间：3 分 28.8 秒
 //   机床：默认（快移 5000 mm/min，加速度 500 mm/s²）
-// and ProblemsLine(0) "问题：无", ProblemsLine(2) "问题：2 个". A program whose moves also turn
-// a rotary axis gets a last line "旋转轴 A B C 未画出：3 次移动".
+//   刀具表：未给出（刀长、刀径都按 0）
+// and ProblemsLine(0) "问题：无", ProblemsLine(2) "问题：2 个". Read with a tool table, its line
+// names it ("刀具表：mill.tbl"). Where cutter radius compensation was drawn with a diameter of
+// 0 a line says where ("刀具半径补偿按直径 0 画出：第 5、9 行", beyond three lines "第 5、9、12
+// 行等 7 处"); a program whose moves also turn a rotary axis gets a last line "旋转轴 A B C 未画
+// 出：3 次移动".
 #pragma once
 
 #include <cstddef>

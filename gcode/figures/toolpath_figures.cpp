@@ -9,6 +9,11 @@ namespace gcode {
 
 namespace {
 
+// How far a feed's end may lie below its start and still be level: the rounding of the
+// arithmetic that offsets a path (cutter radius compensation in G18 leaves a level edge 2e-16
+// lower at one end), far below any step down a program makes.
+constexpr double kLevel = 1e-9;
+
 void Include(Bounds& box, const Point& p) {
     box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y), std::min(box.min.z, p.z)};
     box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y), std::max(box.max.z, p.z)};
@@ -59,16 +64,24 @@ ToolpathFigures MeasureToolpath(std::span<const Move> moves, const Machine& mach
             continue;
         }
         if (move.kind == MoveKind::Feed) {
-            if (move.end.z < move.start.z) ++figures.plunges;
+            if (move.end.z < move.start.z - kLevel) ++figures.plunges;
         } else {
             IncludeArc(*figures.bounds, move);
         }
-        const double lowest = std::min(move.start.z, move.end.z);
+        // An arc across Z (G18, G19) may dip below both its ends.
+        const double lowest = IsArc(move) && move.plane != Plane::XY
+                                  ? ArcBounds(move).min.z
+                                  : std::min(move.start.z, move.end.z);
         figures.deepestZ = std::min(figures.deepestZ.value_or(lowest), lowest);
         figures.feedLength += length;
         if (move.feedRate > 0) figures.machiningMinutes += length / move.feedRate;
     }
     return figures;
+}
+
+void NoteTools(ToolpathFigures& figures, const Toolpath& path, const ToolTable& tools) {
+    figures.toolTable = tools.Name();
+    figures.compensationWithoutDiameter = path.compensationWithoutDiameter;
 }
 
 }  // namespace gcode

@@ -17,6 +17,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "gcode/reader/toolpath.h"
 #include "gcode/timing/machine.h"
@@ -24,9 +25,11 @@
 namespace gcode {
 
 struct ToolpathFigures {
-    // Straight feeds that end lower than they start: each depth pass begins with one.
+    // Straight feeds that end lower than they start (by more than 1e-9 mm, the rounding of
+    // an offset path): each depth pass begins with one.
     std::size_t plunges = 0;
-    // The lowest Z at which the tool feeds; none when nothing feeds.
+    // The lowest Z at which the tool feeds, arcs across Z at the bottom of their curve; none
+    // when nothing feeds.
     std::optional<double> deepestZ;
     // Everywhere the tool centre goes, rapids included, arcs, spirals and helices as far as
     // they reach.
@@ -41,9 +44,19 @@ struct ToolpathFigures {
     // Moves that also turn a rotary axis (A B C): the figures and the drawing show their X Y Z
     // only.
     std::size_t rotaryMoves = 0;
+    // The tool table the program was read with, as named; empty when none was given and every
+    // tool's length and diameter was 0.
+    std::string toolTable;
+    // The lines that turned cutter radius compensation on with a diameter of 0: drawn there as
+    // programmed, not beside it.
+    std::vector<std::size_t> compensationWithoutDiameter;
 };
 
 ToolpathFigures MeasureToolpath(std::span<const Move> moves,
                                 const Machine& machine = DefaultMachine());
+
+// Adds to `figures` what the reading `path` made of the tools: the table it was read with and
+// where cutter radius compensation was drawn with a diameter of 0.
+void NoteTools(ToolpathFigures& figures, const Toolpath& path, const ToolTable& tools);
 
 }  // namespace gcode

@@ -10,11 +10,8 @@ namespace {
 using enum ModalGroup;
 using C = Code;
 
-constexpr const char* kProbe = "需要机床：探测 G38.2–G38.5";
-constexpr const char* kThread = "不支持：螺纹切削 G33/G76";
 constexpr const char* kSpline = "不支持：样条曲线 G5";
 constexpr const char* kLathe = "不支持：车床代码";
-constexpr const char* kInputOutput = "需要机床：输入输出 M62–M68";
 
 // Every G and M code this reader knows, once: its modal group, what it does, and for the codes
 // the controller takes but this reader does not, what to say.
@@ -43,12 +40,12 @@ constexpr CodeEntry kCodes[] = {
     {'G', 281, Other, C::StoreHome},
     {'G', 300, Other, C::Home2},
     {'G', 301, Other, C::StoreHome2},
-    {'G', 330, Motion, C::Unsupported, 0, kThread},
-    {'G', 331, Motion, C::Unsupported, 0, kThread},
-    {'G', 382, Motion, C::Unsupported, 0, kProbe},
-    {'G', 383, Motion, C::Unsupported, 0, kProbe},
-    {'G', 384, Motion, C::Unsupported, 0, kProbe},
-    {'G', 385, Motion, C::Unsupported, 0, kProbe},
+    {'G', 330, Motion, C::Thread},
+    {'G', 331, Motion, C::RigidTap},
+    {'G', 382, Motion, C::Probe},
+    {'G', 383, Motion, C::ProbeMayMiss},
+    {'G', 384, Motion, C::Probe},
+    {'G', 385, Motion, C::ProbeMayMiss},
     {'G', 400, CutterRadius, C::CutterRadiusOff},
     {'G', 410, CutterRadius, C::CutterRadiusLeft},
     {'G', 411, CutterRadius, C::CutterRadiusLeft, 1},
@@ -74,7 +71,7 @@ constexpr CodeEntry kCodes[] = {
     {'G', 640, PathControl, C::Blend},
     {'G', 650, Other, C::Unsupported, 0, "不支持：Fanuc 宏调用 G65，这里要用 o<名> call"},
     {'G', 730, Motion, C::ChipBreakDrill},
-    {'G', 760, Motion, C::Unsupported, 0, kThread},
+    {'G', 760, Motion, C::Unsupported, 0, "不支持：螺纹切削循环 G76"},
     {'G', 800, Motion, C::CycleOff},
     {'G', 810, Motion, C::Drill},
     {'G', 820, Motion, C::DrillDwell},
@@ -120,17 +117,17 @@ constexpr CodeEntry kCodes[] = {
     {'M', 530, Override, C::Overrides},
     {'M', 600, Stop, C::Pause},
     {'M', 610, ToolChange, C::SetTool},
-    {'M', 620, Other, C::Unsupported, 0, kInputOutput},
-    {'M', 630, Other, C::Unsupported, 0, kInputOutput},
-    {'M', 640, Other, C::Unsupported, 0, kInputOutput},
-    {'M', 650, Other, C::Unsupported, 0, kInputOutput},
-    {'M', 660, Other, C::Unsupported, 0, kInputOutput},
-    {'M', 670, Other, C::Unsupported, 0, kInputOutput},
-    {'M', 680, Other, C::Unsupported, 0, kInputOutput},
+    {'M', 620, InputOutput, C::DigitalOutput},
+    {'M', 630, InputOutput, C::DigitalOutput},
+    {'M', 640, InputOutput, C::DigitalOutput},
+    {'M', 650, InputOutput, C::DigitalOutput},
+    {'M', 660, InputOutput, C::WaitForInput},
+    {'M', 670, InputOutput, C::AnalogOutput},
+    {'M', 680, InputOutput, C::AnalogOutput},
     {'M', 700, SavedState, C::SaveState},
     {'M', 710, SavedState, C::ForgetState},
     {'M', 720, SavedState, C::RestoreState},
-    {'M', 730, SavedState, C::Unsupported, 0, "不支持：子程序里的模态状态 M73"},
+    {'M', 730, SavedState, C::SaveStateForReturn},
     {'M', 980, Other, C::Unsupported, 0, "不支持：子程序 M98/M99"},
     {'M', 990, Other, C::Unsupported, 0, "不支持：子程序 M98/M99"},
 };
@@ -204,6 +201,11 @@ std::optional<LineProblem> ReadBlock(std::span<const Word> words, Block& block) 
                 (code->code == Code::CycleOff || before->code == Code::CycleOff)) {
                 if (code->code != Code::CycleOff) block.Set(*code);
                 continue;
+            }
+            // The controller counts M70 to M73 in the spindle's group.
+            if (code->group == ModalGroup::Spindle || code->group == ModalGroup::SavedState) {
+                before = block.In(ModalGroup::Spindle) ? block.In(ModalGroup::Spindle)
+                                                       : block.In(ModalGroup::SavedState);
             }
             // Codes without a modal group may stand together, unless they are the same.
             if (before != nullptr && (code->group != ModalGroup::Other || before == code)) {

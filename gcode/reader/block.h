@@ -8,7 +8,7 @@
 //     -> Rapid in the motion group, Absolute in the distance group, SpindleClockwise in the
 //        spindle group; X 1 and S 1000
 //   ReadBlock(words of "G0 G1 X1")  -> "同一类的代码一行里出现两次：G1"
-//   ReadBlock(words of "G33 Z-1 K1") -> "不支持：螺纹切削 G33/G76"
+//   ReadBlock(words of "G76 P1 Z-1") -> "不支持：螺纹切削循环 G76"
 #pragma once
 
 #include <array>
@@ -45,6 +45,7 @@ enum class ModalGroup : std::uint8_t {
     Coolant,
     Override,
     SavedState,
+    InputOutput,
     kCount
 };
 
@@ -65,6 +66,10 @@ enum class Code : std::uint8_t {
     BackBore,         // G87
     BoreManual,       // G88
     BoreDwell,        // G89
+    Probe,            // G38.2, G38.4: a contact is required
+    ProbeMayMiss,     // G38.3, G38.5
+    Thread,           // G33: a feed as far as the spindle turns, K per turn
+    RigidTap,         // G33.1: there and back at K per turn
     // planes, distance, feed mode, units
     PlaneXY,
     PlaneZX,
@@ -116,9 +121,13 @@ enum class Code : std::uint8_t {
     CoolantOn,
     CoolantOff,
     Overrides,
-    SaveState,     // M70
-    ForgetState,   // M71
-    RestoreState,  // M72
+    DigitalOutput,       // M62 to M65
+    WaitForInput,        // M66
+    AnalogOutput,        // M67, M68
+    SaveState,           // M70
+    SaveStateForReturn,  // M73
+    ForgetState,         // M71
+    RestoreState,        // M72
     Unsupported,
 };
 

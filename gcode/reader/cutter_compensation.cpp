@@ -45,7 +45,7 @@ double Turned(PlanePoint from, PlanePoint centre, bool counterClockwise, PlanePo
 }  // namespace
 
 std::optional<LineProblem> CutterCompensation::Turn(const Block& block, const CodeEntry& code,
-                                                    std::span<const Tool> tools, int toolInSpindle,
+                                                    const ToolTable& tools, int toolInSpindle,
                                                     Plane plane, double millimetresPerUnit,
                                                     const Point& programmed,
                                                     const std::vector<Move>& moves) {
@@ -91,11 +91,8 @@ std::optional<LineProblem> CutterCompensation::Turn(const Block& block, const Co
             number = static_cast<int>(whole);
         }
         if (number != 0) {
-            const Tool* found = nullptr;
-            for (const Tool& tool : tools) {
-                if (tool.number == number) found = &tool;
-            }
-            if (found == nullptr) {
+            const std::optional<Tool> found = tools.Find(number, millimetresPerUnit);
+            if (!found) {
                 return Refused(K::ToolNotInTable, "刀具表里没有 T" + std::to_string(number));
             }
             diameter = found->diameter;

@@ -53,7 +53,7 @@ class CutterCompensation {
     // not. `programmed` is where the program has the tool; `plane` the plane in force;
     // `moves` those made so far, the last of which G40 lets end where their offset ends.
     std::optional<LineProblem> Turn(const Block& block, const CodeEntry& code,
-                                    std::span<const Tool> tools, int toolInSpindle, Plane plane,
+                                    const ToolTable& tools, int toolInSpindle, Plane plane,
                                     double millimetresPerUnit, const Point& programmed,
                                     const std::vector<Move>& moves);
 
@@ -86,10 +86,6 @@ class CutterCompensation {
     // moves starts there; a straight one allows arcs again.
     void Leave(std::span<Move> added);
 
-    // M70 keeps whether compensation is on; M72 may not change it.
-    void Remember() { rememberedOn_ = On(); }
-    bool RestoreChangesIt() const { return rememberedOn_ != On(); }
-
   private:
     enum class Side : std::uint8_t { None, Left, Right };
 
@@ -119,7 +115,6 @@ class CutterCompensation {
     Plane plane_ = Plane::XY;
     bool firstMove_ = true;
     bool arcNotAllowed_ = false;
-    bool rememberedOn_ = false;
     std::optional<Point> tool_;
     // The moves from `heldBack_` on may still have their end moved by the next corner: the
     // last move in the plane and the moves across it that came after; `direction_` is the

@@ -39,6 +39,11 @@ constexpr double kMaxTurns = 1000;
 // How far G73 backs off and G83 stops short of the last peck: 0.010 in.
 constexpr double kPeckClearance = 0.010 * kMillimetresPerInch;
 
+// Where a probing move ends without a contact, as the controller's interpreter runs it on its
+// own: the probe reaches its target, which it reports as the place of contact, and stands this
+// far back from it towards where it came from.
+constexpr double kProbeBackOff = 0.010 * kMillimetresPerInch;
+
 // The letters of the axes, in the controller's order; X Y Z first, then the rotary axes.
 constexpr char kAxisLetters[] = {'X', 'Y', 'Z', 'A', 'B', 'C'};
 
@@ -145,12 +150,10 @@ Point Interpreter::Setup::Total() const {
     return Add(Add(coordinateSystems[coordinateSystem], axisOffsets), toolOffset);
 }
 
-std::optional<double> Interpreter::ToolLengthOf(int tool) const {
-    if (tool == 0) return 0.0;
-    for (const Tool& entry : tools_) {
-        if (entry.number == tool) return entry.length;
-    }
-    return std::nullopt;
+std::optional<double> Interpreter::ToolLengthOf(int tool, double millimetresPerUnit) const {
+    const std::optional<Tool> found = tools_.Find(tool, millimetresPerUnit);
+    if (!found) return std::nullopt;
+    return found->length;
 }
 
 MoveModes Interpreter::Modes() const {
@@ -203,7 +206,26 @@ std::optional<LineProblem> Interpreter::Execute(const Block& block, std::size_t 
         move.pathMode = modal_.pathMode;
         move.blendTolerance = modal_.blendTolerance;
     }
+    if (block.In(G::CutterRadius) != nullptr && setup_.cutter.On() && !setup_.cutter.Offsets() &&
+        std::find(compensationWithoutDiameter_.begin(), compensationWithoutDiameter_.end(), line) ==
+            compensationWithoutDiameter_.end()) {
+        compensationWithoutDiameter_.push_back(line);
+    }
     if (block.Holds(Code::End, G::Stop)) ended_ = true;
+    if ((modal_.motion == Code::Probe || modal_.motion == Code::ProbeMayMiss) &&
+        moves.size() > before) {
+        const Point touched = Scale(moves.back().end, 1 / modal_.millimetresPerUnit);
+        probed_ = {touched.x,
+                   touched.y,
+                   touched.z,
+                   modal_.rotary[0],
+                   modal_.rotary[1],
+                   modal_.rotary[2],
+                   0,
+                   0,
+                   0,
+                   0};
+    }
     return std::nullopt;
 }
 
@@ -277,7 +299,7 @@ std::optional<LineProblem> Interpreter::CheckWordValues(const Block& block, cons
                                                         const Setup& setup) const {
     using K = ProblemKind;
     if (!block.HasAnyLetter(LetterMask("IJKRPQLHDEFST")) &&
-        !block.HasAnyGroup(GroupMask({G::ToolChange, G::SavedState, G::Other}))) {
+        !block.HasAnyGroup(GroupMask({G::ToolChange, G::SavedState, G::Other, G::InputOutput}))) {
         return std::nullopt;
     }
     const CodeEntry* once = codes.once;
@@ -285,9 +307,16 @@ std::optional<LineProblem> Interpreter::CheckWordValues(const Block& block, cons
     const bool arc = motion && IsArc(*motion);
     const bool cycle = motion && IsCycle(*motion);
     const auto onceIs = [&](Code code) { return once != nullptr && once->code == code; };
+    const CodeEntry* io = block.In(G::InputOutput);
+    const auto ioIs = [&](Code code) { return io != nullptr && io->code == code; };
+    const bool thread = motion && (*motion == Code::Thread || *motion == Code::RigidTap);
     if ((block.Has('I') || block.Has('J') || block.Has('K')) && !arc &&
-        !(motion && *motion == Code::BackBore)) {
-        return Refused(K::MisplacedWord, "I J K 只能用于圆弧 G02/G03 和背镗 G87");
+        !(motion && *motion == Code::BackBore) &&
+        !(thread && !block.Has('J') && (!block.Has('I') || *motion == Code::RigidTap))) {
+        return Refused(K::MisplacedWord, "I J K 只能用于圆弧 G02/G03、背镗 G87 和螺纹 G33 的 K");
+    }
+    if (thread && block.Has('F')) {
+        return Refused(K::MisplacedWord, "螺纹切削 G33/G33.1 不用 F，用 K");
     }
     if (block.Has('R') && !arc && !cycle && !onceIs(Code::SetOffsets)) {
         return Refused(K::MisplacedWord, "R 只能用于圆弧 G02/G03 或固定循环");
@@ -296,19 +325,21 @@ std::optional<LineProblem> Interpreter::CheckWordValues(const Block& block, cons
     const bool cycleTakesQ = motion && CyclePecks(*motion);
     if (block.Has('P') && !arc && !cycleTakesP && !onceIs(Code::Dwell) &&
         !onceIs(Code::SetOffsets) && !block.Holds(Code::Blend, G::PathControl) &&
-        !block.In(G::Override)) {
+        !block.In(G::Override) && !ioIs(Code::DigitalOutput) && !ioIs(Code::WaitForInput)) {
         return Refused(K::MisplacedWord,
-                       "P 用不上：只用于 G4、G10、G64、圆弧圈数、G82/G84/G86/G88/G89 的停留");
+                       "P 用不上：只用于 G4、G10、G64、圆弧圈数、"
+                       "G82/G84/G86/G88/G89 的停留、M62–M66");
     }
     if (block.Has('Q') && !cycleTakesQ && !block.Holds(Code::Blend, G::PathControl) &&
-        !block.Holds(Code::SetTool, G::ToolChange)) {
-        return Refused(K::MisplacedWord, "Q 用不上：只用于 G73、G83、G64、M61");
+        !block.Holds(Code::SetTool, G::ToolChange) && !ioIs(Code::WaitForInput) &&
+        !ioIs(Code::AnalogOutput)) {
+        return Refused(K::MisplacedWord, "Q 用不上：只用于 G73、G83、G64、M61、M66–M68");
     }
     const CodeEntry* cutterRadius = codes.cutterRadius;
     // G41.1 and G42.1 take L for a lathe tool's orientation.
-    if (block.Has('L') && !cycle && !onceIs(Code::SetOffsets) &&
+    if (block.Has('L') && !cycle && !onceIs(Code::SetOffsets) && !ioIs(Code::WaitForInput) &&
         !(cutterRadius != nullptr && cutterRadius->index == 1)) {
-        return Refused(K::MisplacedWord, "L 用不上：只用于 G10 和固定循环");
+        return Refused(K::MisplacedWord, "L 用不上：只用于 G10、固定循环和 M66");
     }
     if (block.Has('H') && !block.Holds(Code::ToolLengthFromTable, G::ToolLength)) {
         return Refused(K::MisplacedWord, "H 只能用于 G43");
@@ -317,7 +348,10 @@ std::optional<LineProblem> Interpreter::CheckWordValues(const Block& block, cons
         (cutterRadius == nullptr || cutterRadius->code == Code::CutterRadiusOff)) {
         return Refused(K::MisplacedWord, "D 只能用于 G41/G42");
     }
-    if (block.Has('E')) return Refused(K::MisplacedWord, "E 用不上");
+    if (block.Has('E') && !ioIs(Code::WaitForInput) && !ioIs(Code::AnalogOutput)) {
+        return Refused(K::MisplacedWord, "E 用不上：只用于 M66–M68");
+    }
+    if (auto problem = CheckInputOutput(block)) return problem;
 
     // The values of the words that set modes: F counts in the units in force before this
     // line's G20/G21, in the feed mode this line gives.
@@ -334,7 +368,7 @@ std::optional<LineProblem> Interpreter::CheckWordValues(const Block& block, cons
     if (block.Has('T')) {
         const double t = block.Value('T');
         if (t < 0 || !IsWhole(t)) return Refused(K::BadNumber, "T 要是刀号：0 或正整数");
-        if (!ToolLengthOf(static_cast<int>(t))) {
+        if (!ToolLengthOf(static_cast<int>(t), modal.millimetresPerUnit)) {
             return Refused(K::ToolNotInTable, "刀具表里没有 T" + Number(t));
         }
     }
@@ -344,13 +378,47 @@ std::optional<LineProblem> Interpreter::CheckWordValues(const Block& block, cons
     }
     if (block.Holds(Code::RestoreState, G::SavedState)) {
         if (!setup.savedModes) return Refused(K::NoSavedModes, "M72 前面没有用 M70 保存模态");
-        if (setup.cutter.RestoreChangesIt()) {
+        if (setup.savedModes->compensationOn != setup.cutter.On()) {
             return Refused(K::Unsupported, "不支持：M72 恢复刀具半径补偿");
         }
     }
     if (onceIs(Code::Dwell)) {
         if (!block.Has('P')) return Refused(K::MissingEndPoint, "G4 缺少停留时间 P");
         if (block.Value('P') < 0) return Refused(K::BadNumber, "G4 的停留时间不能是负数");
+    }
+    return std::nullopt;
+}
+
+// The machine's inputs and outputs, which change nothing the reader draws: the words that name
+// them, checked as the controller checks them. A wait for an input ends at once here.
+std::optional<LineProblem> Interpreter::CheckInputOutput(const Block& block) {
+    using K = ProblemKind;
+    const CodeEntry* io = block.In(G::InputOutput);
+    if (io == nullptr) return std::nullopt;
+    const auto valid = [&](char letter) { return block.Has(letter) && block.Value(letter) >= 0; };
+    switch (io->code) {
+        case Code::DigitalOutput:
+            if (!block.Has('P')) return Refused(K::MissingEndPoint, "M62–M65 要用 P 给出输出号");
+            break;
+        case Code::AnalogOutput:
+            if (!valid('E')) return Refused(K::MissingEndPoint, "M67/M68 要用 E 给出输出号");
+            break;
+        default: {
+            if (block.Has('P') && block.Has('E')) {
+                return Refused(K::RepeatedWord, "M66 不能同时给 P（数字输入）和 E（模拟输入）");
+            }
+            if (!valid('P') && !valid('E')) {
+                return Refused(K::MissingEndPoint, "M66 要用 P 或 E 给出输入号");
+            }
+            const double l = block.ValueOr('L', 0);
+            if (l < 0 || !IsWhole(l)) return Refused(K::BadNumber, "M66 的 L 要是 0 或正整数");
+            if (l != 0 && block.Has('E')) {
+                return Refused(K::ModeConflict, "模拟输入 M66 E 只能立即读取 L0");
+            }
+            if (l != 0 && block.ValueOr('Q', 0) <= 0) {
+                return Refused(K::MissingEndPoint, "M66 等待输入要用 Q 给出超时");
+            }
+        }
     }
     return std::nullopt;
 }
@@ -392,13 +460,54 @@ std::optional<LineProblem> Interpreter::Run(const Block& block, std::size_t line
     return std::nullopt;
 }
 
+Interpreter::Modal Interpreter::Restored(const Modal& saved, const Modal& now) {
+    Modal restored = saved;
+    restored.at = now.at;
+    restored.rotary = now.rotary;
+    restored.motion = now.motion;
+    restored.cycleStarted = false;
+    // The controller sets the feed rate again only where its number differs: the same number
+    // in other units keeps the rate the machine has.
+    const auto number = [](const Modal& modal) {
+        return modal.feedMode == Code::InverseTime ? modal.feedRate
+                                                   : modal.feedRate / modal.millimetresPerUnit;
+    };
+    if (number(saved) == number(now)) {
+        restored.feedRate = now.feedRate;
+    }
+    return restored;
+}
+
+void Interpreter::EnterCall() {
+    callersSavedModes_.push_back(setup_.savedModes);
+    setup_.savedModes.reset();
+}
+
+std::optional<LineProblem> Interpreter::LeaveCall() {
+    std::optional<LineProblem> problem;
+    if (setup_.savedModes && setup_.savedModes->restoreOnReturn) {
+        if (setup_.savedModes->compensationOn != setup_.cutter.On()) {
+            problem = Refused(ProblemKind::Unsupported, "不支持：M73 恢复刀具半径补偿");
+        } else {
+            modal_ = Restored(setup_.savedModes->modal, modal_);
+        }
+    }
+    if (callersSavedModes_.empty()) {
+        setup_.savedModes.reset();
+    } else {
+        setup_.savedModes = callersSavedModes_.back();
+        callersSavedModes_.pop_back();
+    }
+    return problem;
+}
+
 // 1. feed mode, 2. F, 3. S, 4. T, 5. tool change, 7. spindle, 9. saved modes, 10. dwell,
 // 11. plane, 12. units, on a line that Check has passed.
 void Interpreter::SetModes(const Block& block, std::size_t line, Modal& modal, Setup& setup,
                            std::vector<Move>& moves) {
     if (!block.HasAnyLetter(LetterMask("FST")) &&
-        !block.HasAnyGroup(GroupMask({G::FeedMode, G::ToolChange, G::Spindle, G::SavedState,
-                                      G::Other, G::Plane, G::Units}))) {
+        !block.HasAnyGroup(GroupMask({G::FeedMode, G::ToolChange, G::Spindle, G::Coolant,
+                                      G::SavedState, G::Other, G::Plane, G::Units}))) {
         return;
     }
     // A feed mode word forgets the rate.
@@ -426,18 +535,22 @@ void Interpreter::SetModes(const Block& block, std::size_t line, Modal& modal, S
     if (const CodeEntry* spindle = block.In(G::Spindle)) modal.spindle = spindle->code;
     // M70 keeps the modes (not where the tool is), M72 brings them back.
     if (const CodeEntry* state = block.In(G::SavedState)) {
-        if (state->code == Code::SaveState) {
-            setup.savedModes = modal;
-            setup.cutter.Remember();
-        } else if (state->code == Code::ForgetState) {
+        if (state->code == Code::ForgetState) {
             setup.savedModes.reset();
+        } else if (state->code == Code::RestoreState) {
+            modal = Restored(setup.savedModes->modal, modal);
         } else {
-            Modal restored = *setup.savedModes;
-            restored.at = modal.at;
-            restored.rotary = modal.rotary;
-            restored.cycleStarted = false;
-            modal = restored;
+            setup.savedModes =
+                SavedModes{.modal = modal,
+                           .compensationOn = setup.cutter.On(),
+                           .restoreOnReturn = state->code == Code::SaveStateForReturn};
         }
+    }
+    // Coolant after the modes a line keeps, which are the ones before its M7 to M9.
+    if (const CodeEntry* coolant = block.In(G::Coolant)) {
+        const bool on = coolant->code == Code::CoolantOn;
+        if (!on || coolant->tenths == 70) modal.mist = on;
+        if (!on || coolant->tenths == 80) modal.flood = on;
     }
     if (const CodeEntry* once = block.In(G::Other); once != nullptr && once->code == Code::Dwell) {
         Move dwell;
@@ -486,7 +599,7 @@ std::optional<LineProblem> Interpreter::SetOffsets(const Block& block, const Lin
                 h = block.Value('H');
                 if (h < 0 || !IsWhole(h)) return Refused(K::BadNumber, "H 要是刀号：0 或正整数");
             }
-            const auto found = ToolLengthOf(static_cast<int>(h));
+            const auto found = ToolLengthOf(static_cast<int>(h), unit);
             if (!found) return Refused(K::ToolNotInTable, "刀具表里没有 T" + Number(h));
             offset.z = *found;
         } else if (length->code == Code::ToolLengthGiven) {
@@ -582,39 +695,60 @@ std::optional<LineProblem> Interpreter::SetOffsets(const Block& block, const Lin
             }
             case Code::StoreHome:
                 setup.home = Add(modal.at, setup.Total());
+                setup.homeRotary = modal.rotary;
                 break;
             case Code::StoreHome2:
                 setup.home2 = Add(modal.at, setup.Total());
+                setup.home2Rotary = modal.rotary;
                 break;
             case Code::Home:
             case Code::Home2: {
                 // Through the point the axis words give, then to the stored place: the axes
-                // given, or all when none is.
+                // given, or all six, the rotary ones too, when none is.
+                const bool first = once->code == Code::Home;
                 Point through = modal.at;
-                const auto axis = [&](char letter, double& coordinate) {
+                std::array<double, 3> throughRotary = modal.rotary;
+                const auto axis = [&](char letter, double& coordinate, double scale) {
                     if (!block.Has(letter)) return;
-                    const double value = block.Value(letter) * unit;
+                    const double value = block.Value(letter) * scale;
                     coordinate = modal.incremental ? coordinate + value : value;
                 };
-                axis('X', through.x);
-                axis('Y', through.y);
-                axis('Z', through.z);
-                if (!IsFinite(through)) return OutOfRange();
-                const Point stored =
-                    Subtract(once->code == Code::Home ? setup.home : setup.home2, setup.Total());
+                axis('X', through.x, unit);
+                axis('Y', through.y, unit);
+                axis('Z', through.z, unit);
+                for (std::size_t i = 0; i < 3; ++i) {
+                    axis(kAxisLetters[3 + i], throughRotary[i], 1);  // degrees
+                }
+                if (!IsFinite(through) ||
+                    !std::all_of(throughRotary.begin(), throughRotary.end(),
+                                 [](double angle) { return std::isfinite(angle); })) {
+                    return OutOfRange();
+                }
+                const Point stored = Subtract(first ? setup.home : setup.home2, setup.Total());
+                const std::array<double, 3>& storedRotary =
+                    first ? setup.homeRotary : setup.home2Rotary;
+                const bool all = !block.HasAnyLetter(LetterMask("XYZABC"));
+                const auto homes = [&](char letter) { return all || block.Has(letter); };
                 Point home = through;
-                const bool all = !block.Has('X') && !block.Has('Y') && !block.Has('Z');
-                if (all || block.Has('X')) home.x = stored.x;
-                if (all || block.Has('Y')) home.y = stored.y;
-                if (all || block.Has('Z')) home.z = stored.z;
-                for (const Point& to : {through, home}) {
+                if (homes('X')) home.x = stored.x;
+                if (homes('Y')) home.y = stored.y;
+                if (homes('Z')) home.z = stored.z;
+                std::array<double, 3> homeRotary = throughRotary;
+                for (std::size_t i = 0; i < 3; ++i) {
+                    if (homes(kAxisLetters[3 + i])) homeRotary[i] = storedRotary[i];
+                }
+                const std::pair<Point, std::array<double, 3>> stops[] = {{through, throughRotary},
+                                                                         {home, homeRotary}};
+                for (const auto& [to, rotary] : stops) {
                     Move move;
                     move.kind = MoveKind::Rapid;
                     move.start = modal.at;
                     move.end = to;
+                    move.otherAxes = rotary != modal.rotary;
                     move.line = static_cast<std::uint32_t>(line);
                     moves.push_back(move);
                     modal.at = to;
+                    modal.rotary = rotary;
                 }
                 break;
             }
@@ -662,6 +796,21 @@ std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t l
         if (!std::isfinite(to)) return OutOfRange();
         otherAxes = otherAxes || to != modal.rotary[i];
         modal.rotary[i] = to;
+    }
+
+    if (motion == Code::Thread || motion == Code::RigidTap) {
+        return Threading(block, motion, line, end, otherAxes, modal, setup, moves);
+    }
+    const bool probe = motion == Code::Probe || motion == Code::ProbeMayMiss;
+    if (probe) {
+        if (setup.cutter.On()) {
+            return Refused(K::ModeConflict, "刀具半径补偿 G41/G42 打开时不能探测");
+        }
+        // A probe that needs a contact cannot find one where it stands.
+        if (motion == Code::Probe && end.x == modal.at.x && end.y == modal.at.y &&
+            end.z == modal.at.z && !otherAxes) {
+            return Refused(K::MissingEndPoint, "探测的终点就是起点");
+        }
     }
 
     // The move's parts, put together at the end: a Move made early and filled in would be
@@ -791,7 +940,51 @@ std::optional<LineProblem> Interpreter::Travel(const Block& block, std::size_t l
             return problem;
         }
     }
+    if (probe) {
+        const Point way = Subtract(modal.at, end);
+        const double length = std::sqrt(way.x * way.x + way.y * way.y + way.z * way.z);
+        if (length > 0) end = Add(end, Scale(way, kProbeBackOff / length));
+    }
     modal.at = end;
+    return std::nullopt;
+}
+
+// A thread (G33) feeds to its end as the spindle turns, K along the way for each turn; a rigid
+// tap (G33.1) feeds there, and with the spindle turned round, back to where it began. The feed
+// rate is K times the spindle speed, whatever the feed mode.
+std::optional<LineProblem> Interpreter::Threading(const Block& block, Code motion, std::size_t line,
+                                                  const Point& end, bool otherAxes, Modal& modal,
+                                                  const Setup& setup,
+                                                  std::vector<Move>& moves) const {
+    using K = ProblemKind;
+    // Each line gives its pitch.
+    if (!block.Has('K')) return Refused(K::MissingEndPoint, "螺纹切削 G33/G33.1 缺少螺距 K");
+    if (modal.spindle == Code::SpindleStop) {
+        return Refused(K::SpindleNotTurning, "主轴没有转：螺纹切削要先 M3 或 M4");
+    }
+    if (setup.cutter.On()) return Refused(K::Unsupported, "不支持：刀具半径补偿下的螺纹切削");
+    // The controller runs a pitch of 0 or less, which a machine cannot cut.
+    const double pitch = block.Value('K') * modal.millimetresPerUnit;
+    if (pitch <= 0) return Refused(K::BadNumber, "螺距 K 要大于 0");
+    const double feedRate = pitch * modal.spindleSpeed;
+    if (!(feedRate > 0)) return Refused(K::FeedRateNotPositive, "螺纹切削要主轴转速 S");
+    if (!std::isfinite(feedRate)) return OutOfRange();
+    const auto feed = [&](const Point& from, const Point& to) {
+        Move move;
+        move.kind = MoveKind::Feed;
+        move.otherAxes = otherAxes;
+        move.line = static_cast<std::uint32_t>(line);
+        move.start = from;
+        move.end = to;
+        move.feedRate = feedRate;
+        moves.push_back(move);
+    };
+    feed(modal.at, end);
+    if (motion == Code::RigidTap) {
+        feed(end, modal.at);
+    } else {
+        modal.at = end;
+    }
     return std::nullopt;
 }
 
@@ -845,6 +1038,12 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
     if (modal.feedRate <= 0) return Refused(K::FeedRateNotPositive, "还没有进给速度 F");
     if (modal.feedMode == Code::InverseTime) {
         return Refused(K::Unsupported, "不支持：反比时间进给 G93 下的固定循环");
+    }
+    // Outside G17 the controller's tapping feeds along other axes than the hole's and skips
+    // the G98 return: the machine would not cut what the program says.
+    if (cycle == Code::Tap && plane != Plane::XY) {
+        return Refused(K::ControllerFault,
+                       "攻丝 G84 只能在 G17 平面：在 G18/G19 里控制器会沿别的轴进给");
     }
 
     // The height the first cycle since another motion began at, which G98 returns to.

@@ -103,6 +103,8 @@ std::optional<double> Interpreter::PredefinedParameter(std::string_view name) co
     if (name == "_RETRACT_OLD_Z") return Flag(!modal_.returnToR);
     if (name == "_SPINDLE_ON") return Flag(modal_.spindle != Code::SpindleStop);
     if (name == "_SPINDLE_CW") return Flag(modal_.spindle == Code::SpindleClockwise);
+    if (name == "_MIST") return Flag(modal_.mist);
+    if (name == "_FLOOD") return Flag(modal_.flood);
     if (name == "_SPINDLE_RPM_MODE") return 1.0;
     if (name == "_SPINDLE_CSS_MODE") return 0.0;
     if (name == "_PLANE") {

@@ -39,6 +39,8 @@ enum class ProblemKind {
     NoProgramEnd,         // words, but no M2, M30 or closing "%"
     BadExpression,        // an expression or parameter the controller refuses: a division by
                           // zero, a root of a negative, an unknown function or parameter
+    ControllerFault,      // a line the controller runs, but not as it is written (G84 outside
+                          // G17 feeds along other axes): refused rather than drawn either way
 };
 
 // A problem of the line a stage is reading.

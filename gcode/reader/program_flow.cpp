@@ -1,6 +1,7 @@
 #include "gcode/reader/program_flow.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -55,6 +56,9 @@ std::size_t MovingLines(std::string_view program) {
 // cycles drill.
 constexpr std::size_t kMoveBudgetPerByte = 4;
 constexpr std::size_t kMoveBudget = 1'000'000;
+
+// Where a probing line's results go: #5061 to #5070.
+constexpr int kFirstProbeParameter = 5061;
 
 // Calls deeper than this stop: a subroutine that calls itself without end.
 constexpr std::size_t kMaxCallDepth = 200;
@@ -140,6 +144,9 @@ class ProgramParameters final : public ParameterValues {
         if (name == "_VALUE") return value;
         if (name == "_VALUE_RETURNED") return valueReturned ? 1.0 : 0.0;
         if (name == "_CALL_LEVEL") return static_cast<double>(store_.CallDepth());
+        // Read as the controller's preview and standalone interpreter read it: not the task
+        // that runs the machine, no remapped code.
+        if (name == "_TASK" || name == "_REMAP_LEVEL") return 0.0;
         return machine_.PredefinedParameter(name);
     }
     bool IsPredefined(std::string_view name) const override {
@@ -219,7 +226,7 @@ void AdviseHugePages(std::vector<Move>& moves) {
 
 class Runner {
   public:
-    Runner(std::string_view program, std::span<const Tool> tools, const SubroutineFiles& files)
+    Runner(std::string_view program, const ToolTable& tools, const SubroutineFiles& files)
         : files_(files),
           machine_(tools, kMoveBudgetPerByte * program.size() + kMoveBudget),
           parameters_(store_, machine_),
@@ -360,6 +367,7 @@ std::optional<LineProblem> Runner::Call(const ControlLine& control) {
     frames_.push_back(std::move(frame));
     ++callDepth_;
     store_.EnterCall();
+    machine_.EnterCall();
     // Each call starts with #1 to #30 at zero but for the values it gives.
     std::vector<Assignment> arguments(30);
     for (int i = 0; i < 30; ++i) {
@@ -388,8 +396,10 @@ std::optional<LineProblem> Runner::Leave(const ControlLine& control) {
     frames_.erase(std::prev(call.base()), frames_.end());
     --callDepth_;
     store_.LeaveCall();
+    // The call returns even where the modes it kept cannot come back.
+    std::optional<LineProblem> problem = machine_.LeaveCall();
     Go(frame.source, frame.place);
-    return std::nullopt;
+    return problem;
 }
 
 std::optional<LineProblem> Runner::Control(const LexedLine& line, bool resumed) {
@@ -577,8 +587,9 @@ std::optional<LineProblem> Runner::Subprogram(const LexedLine& line, int code, b
         const Frame done = frame;
         frames_.pop_back();
         --callDepth_;
+        std::optional<LineProblem> problem = machine_.LeaveCall();
         Go(done.source, done.place);
-        return std::nullopt;
+        return problem;
     }
     double p = -1;
     double l = 1;
@@ -604,6 +615,7 @@ std::optional<LineProblem> Runner::Subprogram(const LexedLine& line, int code, b
     frame.callLine = current_ == 0 ? line.number : fileCallLine_;
     frames_.push_back(std::move(frame));
     ++callDepth_;
+    machine_.EnterCall();
     Lexer().Resume(*start);
     return std::nullopt;
 }
@@ -702,6 +714,14 @@ Toolpath Runner::Run(ReadingWatch* watch) {
                 }
                 if (!problem) {
                     store_.Apply(line.assignments);
+                    if (const auto probed = machine_.TakeProbeResult()) {
+                        std::array<Assignment, 10> results;
+                        for (std::size_t i = 0; i < results.size(); ++i) {
+                            results[i].number = kFirstProbeParameter + static_cast<int>(i);
+                            results[i].value = (*probed)[i];
+                        }
+                        store_.Apply(results);
+                    }
                     if (machine_.Ended()) ended = true;
                 }
             }
@@ -715,13 +735,14 @@ Toolpath Runner::Run(ReadingWatch* watch) {
     }
     // Lines that did not move (comments, a loop that never ran) left room unused.
     if (path_.moves.capacity() / 2 > path_.moves.size()) path_.moves.shrink_to_fit();
+    path_.compensationWithoutDiameter = machine_.CompensationWithoutDiameter();
     return std::move(path_);
 }
 
 }  // namespace
 
-Toolpath RunProgram(std::string_view program, std::span<const Tool> tools,
-                    const SubroutineFiles& files, ReadingWatch* watch) {
+Toolpath RunProgram(std::string_view program, const ToolTable& tools, const SubroutineFiles& files,
+                    ReadingWatch* watch) {
     return Runner(program, tools, files).Run(watch);
 }
 

@@ -26,7 +26,7 @@
 namespace gcode {
 
 // `watch`, when given, follows the lines run and stops the reading (ReadingWatch).
-Toolpath RunProgram(std::string_view program, std::span<const Tool> tools,
-                    const SubroutineFiles& files, ReadingWatch* watch);
+Toolpath RunProgram(std::string_view program, const ToolTable& tools, const SubroutineFiles& files,
+                    ReadingWatch* watch);
 
 }  // namespace gcode

@@ -7,7 +7,7 @@
 
 namespace gcode {
 
-Toolpath ReadToolpath(std::string_view program, std::span<const Tool> tools,
+Toolpath ReadToolpath(std::string_view program, const ToolTable& tools,
                       const SubroutineFiles& files) {
     return RunProgram(program, tools, files, nullptr);
 }
@@ -19,7 +19,7 @@ MoveModes ModesOfMove(const Toolpath& path, std::size_t index) {
     return after == path.modeChanges.begin() ? MoveModes{} : std::prev(after)->modes;
 }
 
-Toolpath ReadToolpath(std::string_view program, std::span<const Tool> tools, ReadingWatch& watch,
+Toolpath ReadToolpath(std::string_view program, const ToolTable& tools, ReadingWatch& watch,
                       const SubroutineFiles& files) {
     return RunProgram(program, tools, files, &watch);
 }

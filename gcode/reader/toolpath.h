@@ -14,14 +14,15 @@
 // G10 L2/L20, G93/G94/G95, G97; M0 to M9, M30, M48 to M53, M60, M61; F, S, T, H, D; A B C (counted,
 // not drawn); parameters and expressions (expression.h), O-word subroutines and loops and
 // M98/M99 (program_flow.h). Whatever else the controller takes is a problem that names the
-// feature ("不支持：螺纹切削 G33/G76", "需要机床：探测 G38.2–G38.5" ...).
+// feature ("不支持：螺纹切削循环 G76", "不支持：样条曲线 G5" ...).
 //
 // Every length it gives is in mm and every feed rate in mm/min, whatever G20/G21 and the feed
 // mode say; an F word counts in the units in force before its line, as the controller takes
 // it, and a feed mode word (G93, G94, G95) leaves no feed rate until the next F. Coordinates
 // are the program's own, as the controller prints them: it starts with every offset and stored
 // position at zero, the tool at (0, 0, 0), and the tool lengths and diameters of the table given
-// (its own T1 to T3 when none is). Every number of every move is finite.
+// (tool.h; without one, every tool of length and diameter 0). Every number of every move is
+// finite.
 //
 // A line with a problem is skipped whole: it adds no move and changes no modal state; only a
 // concave corner under cutter radius compensation moves the end of the moves before it. Each line
@@ -59,6 +60,9 @@ struct Toolpath {
     std::vector<Move> moves;              // in program order
     std::vector<Problem> problems;        // in the order they were met
     std::vector<ModeChange> modeChanges;  // by first move; the first from move 0 when any moves
+    // The lines that turned cutter radius compensation on with a diameter of 0, drawn as
+    // programmed (Interpreter::CompensationWithoutDiameter).
+    std::vector<std::size_t> compensationWithoutDiameter;
 };
 
 // The modes of move `index` (the first modes when there is no change recorded before it).
@@ -68,7 +72,7 @@ MoveModes ModesOfMove(const Toolpath& path, std::size_t index);
 // of subroutines the program does not hold itself; none where there is no such file.
 using SubroutineFiles = std::function<std::optional<std::string>(std::string_view fileName)>;
 
-Toolpath ReadToolpath(std::string_view program, std::span<const Tool> tools = kControllerTools,
+Toolpath ReadToolpath(std::string_view program, const ToolTable& tools = {},
                       const SubroutineFiles& files = {});
 
 // How a reading on another thread is followed and stopped: every kWatchedLines lines the reader
@@ -79,7 +83,7 @@ struct ReadingWatch {
     std::stop_token stop;
     std::atomic<std::size_t> linesRead{0};
 };
-Toolpath ReadToolpath(std::string_view program, std::span<const Tool> tools, ReadingWatch& watch,
+Toolpath ReadToolpath(std::string_view program, const ToolTable& tools, ReadingWatch& watch,
                       const SubroutineFiles& files = {});
 
 }  // namespace gcode

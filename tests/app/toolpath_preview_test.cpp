@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -9,7 +10,9 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QWheelEvent>
 #include <QtTest>
@@ -77,6 +80,8 @@ QPointF ToQPoint(scene::Vec point) {
 class ToolpathPreviewTest : public QObject, public FormUnderTest {
     Q_OBJECT
 
+    QTemporaryDir settings_;
+
     app::ToolpathPreview* Preview() { return window_->findChild<app::ToolpathPreview*>(); }
     app::ToolpathTopView* TopView() { return Preview()->findChild<app::ToolpathTopView*>(); }
     bool PreviewShown() { return Preview() != nullptr && Preview()->isVisible(); }
@@ -122,9 +127,91 @@ class ToolpathPreviewTest : public QObject, public FormUnderTest {
         QCoreApplication::processEvents();
     }
 
+    // Picks an entry of the tool table button's menu, as a person does with the keys: the first
+    // (a file, chosen in the file dialog that opens) or the second (none).
+    void PickToolTable(int entry, const QString& path = {}) {
+        QTimer::singleShot(0, this, [entry, path] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu != nullptr);
+            if (!path.isEmpty()) {
+                // Tried until the dialog the entry opens is up.
+                auto* waiting = new QTimer(menu->parent());
+                QObject::connect(waiting, &QTimer::timeout, waiting, [waiting, path] {
+                    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                    if (dialog == nullptr) return;
+                    waiting->deleteLater();
+                    // The path typed into its name box, then Enter.
+                    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+                    QVERIFY(name != nullptr);
+                    name->setText(path);
+                    QTest::keyClick(name, Qt::Key_Return);
+                });
+                waiting->start(20);
+            }
+            for (int i = 0; i <= entry; ++i) QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QTest::mouseClick(Preview()->findChild<QPushButton*>("刀具表"), Qt::LeftButton);
+        WaitForReading();
+        QCoreApplication::processEvents();
+    }
+
   private slots:
+    // The settings a person's own use of the program left are not this test's.
+    void initTestCase() {
+        QVERIFY(settings_.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
+    }
     void init() { QVERIFY(OpenForm()); }
     void cleanup() { CloseForm(); }
+
+    // Chosen once, the tool table gives G43 its length and G41 its diameter, in this preview
+    // and every later one; a table that can no longer be read is said, and the program read
+    // without one; the second entry goes back to none.
+    void aToolTableChosenOnceIsRememberedAndTaken() {
+        const QString program = "G21 T1 M6\nG43\nG0 Z10\nG41 D1\nG1 X10 F100\nG40\nM30\n";
+        OpenOn(program);
+        QVERIFY(FiguresText().contains("Z 范围：0 至 10 mm"));
+        QVERIFY(
+            FiguresText().contains("刀具表：未给出（刀长、刀径都按 0）\n"
+                                   "刀具半径补偿按直径 0 画出：第 4 行"));
+        auto* unread = Preview()->findChild<QLabel*>("刀具表问题");
+        QVERIFY(unread->isHidden());
+
+        QTemporaryDir folder;
+        const QString table = folder.filePath("mill.tbl");
+        const auto write = [&table](const char* text) {
+            QFile file(table);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(text);
+        };
+        write("T1 P1 Z10 D4 ;end mill\n");
+        PickToolTable(0, table);
+        QVERIFY2(FiguresText().contains("Z 范围：-10 至 10 mm"), qPrintable(FiguresText()));
+        QVERIFY(FiguresText().contains("刀具表：mill.tbl"));
+        QVERIFY(!FiguresText().contains("直径 0"));
+
+        // Another window later reads with it too, and with the table as it is by then.
+        CloseForm();
+        QVERIFY(OpenForm());
+        write("T1 P1 Z-2\n");
+        OpenOn(program);
+        QVERIFY2(FiguresText().contains("Z 范围：2 至 10 mm\n"), qPrintable(FiguresText()));
+        QVERIFY(FiguresText().contains("刀具表：mill.tbl"));
+        write("T1 P1 Z1\nT2 Q\n");
+        ProgramBox()->appendPlainText(" ");
+        unread = Preview()->findChild<QLabel*>("刀具表问题");
+        QTRY_VERIFY(unread->isVisible());
+        QCOMPARE(unread->text(),
+                 QString("刀具表用不了，按没有刀具表画：mill.tbl 第 2 行：读不懂 Q"));
+        QTRY_VERIFY(FiguresText().contains("刀具表：未给出"));
+
+        PickToolTable(1);
+        QVERIFY(unread->isHidden());
+        QVERIFY(FiguresText().contains("刀具表：未给出"));
+        QCOMPARE(QSettings("contour-gcode", "contour-gcode").value("preview/toolTable").toString(),
+                 QString());
+    }
 
     void f5OpensASeparateWindowThatClosesByF5OrEsc_data() {
         QTest::addColumn<int>("key");
@@ -254,6 +341,7 @@ class ToolpathPreviewTest : public QObject, public FormUnderTest {
                                         "进给时间：3.47 分钟\n快移时间：0.6 秒\n"
                                         "加工时间：3 分 28.8 秒\n"
                                         "机床：默认（快移 5000 mm/min，加速度 500 mm/s²）\n"
+                                        "刀具表：未给出（刀长、刀径都按 0）\n"
                                         "零件：100 × 60 mm"));
         QCOMPARE(problemsLine->text(), QString("问题：无"));
         QVERIFY(problems->isHidden());

@@ -344,6 +344,7 @@ TEST_F(CommandLineTest, InspectReportsFiguresAndProblems) {
               "快移时间：0.6 秒\n"
               "加工时间：3 分 28.8 秒\n"
               "机床：默认（快移 5000 mm/min，加速度 500 mm/s²）\n"
+              "刀具表：未给出（刀长、刀径都按 0）\n"
               "问题：无\n");
 
     const fs::path broken = work_ / "broken.nc";
@@ -376,7 +377,7 @@ TEST_F(CommandLineTest, InspectTimesForTheMachineOfAnIniFile) {
     EXPECT_EQ(timed.status, 0) << timed.err;
     // 25.4 mm/s at 101.6 mm/s²: 0.25 s up, 3.69 s at speed and 0.25 s down, each way.
     EXPECT_TRUE(timed.out.ends_with("快移时间：4.2 秒\n加工时间：8.4 秒\n机床：" + ini.string() +
-                                    "\n问题：无\n"))
+                                    "\n刀具表：未给出（刀长、刀径都按 0）\n问题：无\n"))
         << timed.out;
 
     Put(ini, "[TRAJ]\nMAX_LINEAR_VELOCITY = 1\n");
@@ -390,6 +391,43 @@ TEST_F(CommandLineTest, InspectTimesForTheMachineOfAnIniFile) {
     const Outcome alone = Run({"--machine", ini.string()});
     EXPECT_EQ(alone.status, 2);
     EXPECT_EQ(alone.err, "--machine 只能与 --inspect 同用。用法见 --help。\n");
+}
+
+// --tool-table gives G43 its lengths and G41/G42 their diameters in the program's units and
+// is named among the figures; without it Z is drawn as written and compensation as programmed,
+// which a line says. A table with a line it cannot read fails like a file that cannot be read.
+TEST_F(CommandLineTest, InspectTakesTheToolTableGiven) {
+    const fs::path program = work_ / "part.nc";
+    Put(program, "G20\nT2 M6\nG43\nG0 Z1\nG41 D2\nG1 X1 F10\nG1 Y1\nG40\nM30\n");
+    const Outcome plain = Run({"--inspect", program.string()});
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_NE(plain.out.find("Z 范围：0 至 25.4 mm\n"), std::string::npos) << plain.out;
+    EXPECT_NE(plain.out.find("刀具表：未给出（刀长、刀径都按 0）\n"
+                             "刀具半径补偿按直径 0 画出：第 5 行\n"),
+              std::string::npos)
+        << plain.out;
+
+    const fs::path table = work_ / "mill.tbl";
+    Put(table, "; the mill's tools\nT1 P1 Z0.5 D0.25\nt2 p2 z+2 d0.5 ;end mill\n\n");
+    const Outcome tooled = Run({"--inspect", program.string(), "--tool-table", table.string()});
+    EXPECT_EQ(tooled.status, 0) << tooled.err;
+    // T2 is 2 inches long: Z1 is 25.4 mm above where the tool's tip was, 50.8 below its base.
+    EXPECT_NE(tooled.out.find("Z 范围：-50.8 至 25.4 mm\n"), std::string::npos) << tooled.out;
+    // 6.35 mm beside X0 to X25.4: the tool centre stops short of Y0 by its radius.
+    EXPECT_NE(tooled.out.find("X 范围：0 至 19.05 mm\n"), std::string::npos) << tooled.out;
+    EXPECT_NE(tooled.out.find("刀具表：" + table.string() + "\n问题：无\n"), std::string::npos)
+        << tooled.out;
+
+    Put(table, "T1 P1 Z0.5\nT2 P2 Z1 R0.1\n");
+    const Outcome unreadable = Run({"--inspect", program.string(), "--tool-table", table.string()});
+    EXPECT_EQ(unreadable.status, 5);
+    EXPECT_EQ(unreadable.err, table.string() + " 第 2 行：不认识 R0.1\n");
+    EXPECT_EQ(unreadable.out, "");
+    EXPECT_EQ(Run({"--inspect", program.string(), "--tool-table", (work_ / "no.tbl").string()}).err,
+              "读取失败：" + (work_ / "no.tbl").string() + "\n");
+    const Outcome alone = Run({"--tool-table", table.string()});
+    EXPECT_EQ(alone.status, 2);
+    EXPECT_EQ(alone.err, "--tool-table 只能与 --inspect 同用。用法见 --help。\n");
 }
 
 // A program's subroutines come from files in its own folder, then from the folders given with

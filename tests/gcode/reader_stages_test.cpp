@@ -102,7 +102,7 @@ TEST(ReadBlock, ContractExamples) {
     EXPECT_FALSE(block.Has('Y'));
 
     EXPECT_EQ(ReadLine("G0 G1 X1").Message(), "同一类的代码一行里出现两次：G1");
-    EXPECT_EQ(ReadLine("G33 Z-1 K1").Message(), "不支持：螺纹切削 G33/G76");
+    EXPECT_EQ(ReadLine("G76 P1 Z-1").Message(), "不支持：螺纹切削循环 G76");
 }
 
 TEST(ReadBlock, CodesAsTheControllerGroupsThem) {
@@ -122,10 +122,10 @@ TEST(ReadBlock, CodesAsTheControllerGroupsThem) {
         {"G1.000001 X1", ""},  // a code is read to a tenth, within a tolerance
         {"G99.999995 X1", "不认识的代码 G99.999995"},  // G100, past the last code
         {"M150", "不支持：自定义 M 代码 M150"},
-        {"G38.2 Z-1", "需要机床：探测 G38.2–G38.5"},
+        {"G38.2 Z-1", ""},
         {"G0 U1", "需要机床：U V W 轴"},
         {"X1 X2", "一行里有两个 X"},
-        {"M0 M3 M7 M48 M6 M70", "一行里的 M 代码太多"},
+        {"M0 M3 M7 M48 M6 M70", "同一类的代码一行里出现两次：M70"},  // with the spindle's
     };
     for (const Case& c : cases) EXPECT_EQ(ReadLine(c.line).Message(), c.problem) << c.line;
     const ReadLine motion("G80 G1 X1");
@@ -136,7 +136,7 @@ TEST(ReadBlock, CodesAsTheControllerGroupsThem) {
 }
 
 TEST(Interpreter, ContractExample) {
-    Interpreter machine(kControllerTools, 1000);
+    Interpreter machine(ToolTable{}, 1000);
     std::vector<Move> moves;
     for (const char* line : {"G21 G1 X10 F100", "G92 X0", "G1 X5"}) {
         const ReadLine read(line);
@@ -152,7 +152,7 @@ TEST(Interpreter, ContractExample) {
 
 // A line that cannot run leaves the machine as it was, its moves included.
 TEST(Interpreter, ARefusedLineChangesNothing) {
-    Interpreter machine(kControllerTools, 1000);
+    Interpreter machine(ToolTable{}, 1000);
     std::vector<Move> moves;
     EXPECT_FALSE(machine.Execute(ReadLine("G21 G0 Z5 F100").block, 1, moves));
     // The cycle would rise to R, then finds its dwell missing.

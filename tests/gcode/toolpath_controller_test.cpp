@@ -24,12 +24,15 @@
 namespace gcode {
 namespace {
 
-// Whether the controller ran the program; either way the reader must agree with it. The
-// subroutines' files stand beside the program for both.
-bool ExpectSameAsController(const std::string& program, const SubroutineFolder& files = {}) {
-    const ControllerRun run = RunControllerInterpreter(program, "", files);
-    EXPECT_EQ(
-        FirstDifference(program, ReadToolpath(program, kControllerTools, FilesOf(files)), run), "");
+// Whether the controller ran the program; either way the reader must agree with it. Both take
+// the same tool table, the simulator's unless another is given ("" for none); the subroutines'
+// files stand beside the program for both.
+bool ExpectSameAsController(const std::string& program, const SubroutineFolder& files = {},
+                            std::string_view tools = kSimulatorTools) {
+    const ControllerRun run = RunControllerInterpreter(program, tools, files);
+    EXPECT_EQ(FirstDifference(
+                  program, ReadToolpath(program, ControllerToolTable(tools), FilesOf(files)), run),
+              "");
     return run.exitCode == 0;
 }
 
@@ -210,6 +213,22 @@ TEST(ToolpathAgainstController, SubroutinesBranchesAndLoops) {
          "M98 P100\nM99\n",
          true},
         {"G21 G0 X1\nM99\nG0 X2\nM2\n", true},
+        // M70 and M73 keep the modes in the call's own place; M73's come back when it returns,
+        // by endsub, return or M99, but not its motion; M72 restores them, not the coolant
+        // an M70's own line turns on.
+        {"G21 G90 F100 G1\no1 sub\nM73 G20 G91 F5 G0 X1\nX1\no2 if [#1]\no1 return\no2 endif\n"
+         "o1 endsub\no1 call\nX1\nG1 Y1\no1 call [1]\nX3\nM98 P100\nX4\nG1 Y2\nM2\n"
+         "O100\nM73 G20 G91\nG1 X1 F5\nM99\n",
+         true},
+        {"G21 F50 G1 X0\nF100 M70\nF200 M7\nG0 X1\nM72\nX2 Y#<_mist>\nM8 M70\nM9\nM72\n"
+         "G0 X#<_flood>\nM73\nG0 X#<_task>\nM2\n",
+         true},
+        // Each call keeps its own: M72 after the call cannot reach what the call kept.
+        {"G21 F100\no1 sub\nM70\no1 endsub\no1 call\nM72\nM2\n", false},
+        {"G21 F100\nM98 P100\nM72\nM2\nO100\nM70\nM99\n", false},
+        // The controller counts M70 to M73 with the spindle's codes.
+        {"G21 S100 M3 M70\nM2\n", false},
+        {"G21 M70 M71\nM2\n", false},
         // Refused: a return outside a subroutine, an end without its start, a subroutine that
         // is nowhere, M98 beside other words, a definition met twice.
         {"G21 G0 X1\no1 return\nM2\n", false},
@@ -311,8 +330,8 @@ TEST(ToolpathAgainstController, TheLanguageOfCamSystemsAndOperators) {
     }
     // What the controller takes and the reader does not: a problem that names the feature.
     const std::string unsupported[] = {
-        "G38.2 Z-5 F10", "#5221=1",    "G0 X#5161",  "G0 X#<_mist>", "M73",          "G0 X#<_task>",
-        "G33 Z-1 K1",    "G76 P1 Z-1", "G5.2 X1 Y1", "M66 P0 L0",    "G10 L1 P1 Z1", "G52 X1",
+        "#5221=1",    "G0 X#5161",    "G0 X#<_vmajor>", "G76 P1 Z-1",
+        "G5.2 X1 Y1", "G10 L1 P1 Z1", "G52 X1",
     };
     for (const std::string& line : unsupported) {
         const Toolpath path = ReadToolpath("G21 G0 X0 Y0\n" + line + "\nG0 X5\nM2\n");
@@ -361,6 +380,97 @@ TEST(ToolpathAgainstController, TheLanguageOfCamSystemsAndOperators) {
     for (const std::string& line : refused) {
         SCOPED_TRACE(line);
         EXPECT_FALSE(ExpectSameAsController("G21 G0 X0 Y0\n" + line + "\nG0 X5\nM2\n"));
+    }
+}
+
+// Probing as the controller runs it without a machine: the probe reaches its target, which it
+// reports in #5061 to #5069 with #5070 (no contact), and the next move starts 0.254 mm back
+// towards where it came from; and what it refuses of probing.
+TEST(ToolpathAgainstController, Probing) {
+    struct Case {
+        const char* program;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"G21 G0 X0 Y0 Z5\nG38.2 Z-5 F10\nG0 X1\nG38.3 Z-6\nG38.4 Z2 F20\nG38.5 X3 F30\n"
+         "G0 X#5061 Y#5062 Z#5063\nG0 X#5070\nM2\n",
+         true},
+        {"G21 G0 Z5\nG92 X10\nF10\nG38.2 X5 Y2 A5\nG0 X#5061 Y#5062 Z#5063\nG0 X#5064 Y#5065\n"
+         "#5070=1\nG20 G38.3 X1\nG0 X#5070 Y#5061\nG91 G38.4 Y1\nG0 X#5062\nG90 G38.5 @1 ^45\n"
+         "G38.3 Y0.1\nY0.3\nM2\n",
+         true},
+        // Where it stands: a probe that may miss goes nowhere, one that needs a contact is
+        // refused.
+        {"G21 F10\nG38.3 Z0\nG38.5 X0\nG0 X1\nM2\n", true},
+        {"G21 F10\nG38.2 Y0 Z0\nM2\n", false},
+        {"G21 F10\nG0 X1\nG38.4 X1\nM2\n", false},
+        {"G21 G41 D1 F10\nG38.2 X5\nM2\n", false},
+        {"G21\nG38.2 X5\nM2\n", false},
+        {"G21 F10\nG53 G38.2 X5\nM2\n", false},
+        {"G21 F10\nG38.2 X5 P1\nM2\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        EXPECT_EQ(ExpectSameAsController(c.program), c.runs);
+    }
+}
+
+// Threads (G33) and rigid taps (G33.1, there and back) at K per turn of the spindle, in any
+// plane and either distance mode; and what the controller refuses of them. A pitch of 0 or
+// less, which it runs, is flagged: no machine cuts it.
+TEST(ToolpathAgainstController, Threading) {
+    struct Case {
+        const char* program;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"G21 S100 M3\nG33 X1 Z-5 K1\nG91 G33 Z-1 K0.5\nZ-1 K0.5\nG90 G33.1 Z-9 K0.5 A3\n"
+         "G33.1 X1 K1 I2\nG18 G33 Z-12 K1\nM4 G19 G93 G33 Z-13 K1\nG0 X3\nM2\n",
+         true},
+        {"G21 S500 M3 G95 F0.1\nG1 Z-1\nG20 G33 Z-1 K0.1\nG1 Z-1.1\nG33.1 Z-1.5 K0.05\nM2\n", true},
+        {"G21\nG33 Z-5 K1\nM2\n", false},
+        {"G21 S100 M3\nG33 Z-5\nM2\n", false},
+        {"G21 S100 M3\nG33.1 Z-5 K1\nZ-4\nM2\n", false},
+        {"G21 S100 M3\nG33 Z-5 I1 K1\nM2\n", false},
+        {"G21 S100 M3\nG33.1 Z-5 J1 K1\nM2\n", false},
+        {"G21 S100 M3\nG33 Z-5 K1 F5\nM2\n", false},
+        {"G21 S100 M3\nG33 Z-5 K1 P1\nM2\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        EXPECT_EQ(ExpectSameAsController(c.program), c.runs);
+    }
+    for (const char* pitch : {"0", "-1"}) {
+        const Toolpath path =
+            ReadToolpath(std::string("G21 S100 M3\nG33 Z-5 K") + pitch + "\nM2\n");
+        ASSERT_EQ(path.problems.size(), 1u) << pitch;
+        EXPECT_EQ(path.problems[0].line, 2u);
+        EXPECT_EQ(path.problems[0].kind, ProblemKind::BadNumber);
+    }
+}
+
+// The machine's inputs and outputs change nothing that moves; their words are checked as the
+// controller checks them, and a wait for an input ends at once.
+TEST(ToolpathAgainstController, InputsAndOutputs) {
+    struct Case {
+        const char* line;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"M62 P0", true},         {"M63 P1.5 M7", true},   {"M64 P-1", true},
+        {"M65 P3 G0 X2", true},   {"M66 P0 L1 Q5", true},  {"M66 P0", true},
+        {"M66 E0 L0", true},      {"M66 P0 L9 Q1", true},  {"M66 P0 L0 Q-1", true},
+        {"M67 E0 Q5", true},      {"M68 E0.5", true},      {"M62", false},
+        {"M62 P0 Q1", false},     {"M62 P0 E1", false},    {"M62 P0 L1", false},
+        {"M62 P0 M66 P1", false}, {"M66 L1", false},       {"M66 P0 L1", false},
+        {"M66 P0 E0", false},     {"M66 P-1", false},      {"M66 P0 L-1", false},
+        {"M66 P0 L0.5", false},   {"M66 E0 L1 Q1", false}, {"M67 Q5", false},
+        {"M67 E-1 Q5", false},    {"M68 E0 Q5 P1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(ExpectSameAsController(std::string("G21 F10\n") + c.line + "\nG0 X1\nM2\n"),
+                  c.runs);
     }
 }
 
@@ -533,8 +643,8 @@ TEST(ToolpathAgainstController, CutterRadiusCompensation) {
     for (const std::string& lines : unsupported) {
         const std::string program = "G21 F100\n" + lines + "\nG1 X5\nM2\n";
         SCOPED_TRACE(program);
-        EXPECT_EQ(RunControllerInterpreter(program).exitCode, 0);
-        const Toolpath path = ReadToolpath(program);
+        EXPECT_EQ(RunControllerInterpreter(program, kSimulatorTools).exitCode, 0);
+        const Toolpath path = ReadToolpath(program, ControllerToolTable(kSimulatorTools));
         ASSERT_FALSE(path.problems.empty());
         EXPECT_EQ(path.problems[0].kind, ProblemKind::Unsupported) << path.problems[0].message;
     }
@@ -615,17 +725,69 @@ TEST(ToolpathAgainstController, ToolLengthsOffsetsAndCyclesOnceReadOtherwise) {
         {"G10 L2 P2 X3\nG10 L20 P2 X5\nG10 L20 P2 X5\nG55\nG0 Y1\nM2\n", 1, 0, 0, 0},
         {"G0 X2 Z1\nG92 X1 Z1\nG43 H1\nG10 L20 P2 X5 Z5\nG55\nG0 Y1\nM2\n", 3.2361, 0, 0, 0},
         {"G0 X2 Z1\nG92 X1 Z1\nG43 H1\nG10 L20 P1 X5 Z5\nG0 Y1\nM2\n", 3.2361, 0, 0, 0},
+        // An arc across Z is as deep as the bottom of its curve, not of its ends.
+        {"G18 G1 X10 Z0 F100\nG3 X0 Z0 R5\nM2\n", 0, -5, 0, 0},
+        {"G19 G1 Y10 Z-1 F100\nG2 Y0 Z-1 R5\nG18 G3 X4 Z-1 R2\nM2\n", 0, -6, 1, 0},
+        // G28 without axis words takes the rotary axes home too, to where G28.1 stored them;
+        // with axis words only those, a rotary one included.
+        {"G0 B90\nG28\nM2\n", 0, 0, 0, 2},
+        {"G0 X1 B90\nG28.1\nG0 X5 B0 A10\nG28 X2\nG0 B5\nG28\nM2\n", 9, 0, 0, 4},
+        {"G0 X5 B90\nG28 B0\nG91 G30 C10 X1\nM2\n", 12, 0, 0, 4},
+        // A level edge under compensation in G18 is no plunge, whatever the last bit says.
+        {"G21 F100\nG18\nG0 X-10 Z10\nG41.1 D2\nG1 X0 Z0\nG1 X20\nG1 Z-5\nG40 G1 X30\nM2\n",
+         14.1421, -5, 2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
         EXPECT_TRUE(ExpectSameAsController(c.program));
-        const Toolpath path = ReadToolpath(c.program);
+        const Toolpath path = ReadToolpath(c.program, ControllerToolTable(kSimulatorTools));
         const ToolpathFigures figures = MeasureToolpath(path.moves);
         EXPECT_NEAR(figures.rapidLength, c.rapidLength, 1e-3);
         EXPECT_NEAR(figures.deepestZ.value_or(0), c.deepestZ, 1e-9);
         EXPECT_EQ(figures.plunges, c.plunges);
         EXPECT_EQ(figures.rotaryMoves, c.rotaryMoves);
     }
+}
+
+// Outside G17 the controller taps along other axes than the hole's and does not return as
+// G98 asks: the reader refuses the line by name instead of drawing either.
+TEST(ToolpathAgainstController, TappingOutsideTheXyPlaneIsAControllerFault) {
+    for (const char* plane : {"G18", "G19"}) {
+        const std::string program = std::string("G21\nS500 M3\nG0 X5 Y6 Z7\n") + plane +
+                                    " G98 G84 X1 Y2 Z3 R4 F10\nG17 G0 X0\nM2\n";
+        SCOPED_TRACE(program);
+        const ControllerRun run = RunControllerInterpreter(program);
+        EXPECT_EQ(run.exitCode, 0);
+        // Its tap feeds away from the hole's line (X1 Z3 in G18, Y2 Z3 in G19).
+        ASSERT_GE(run.moves.size(), 4u);
+        const Point feed = run.moves[3].end;
+        EXPECT_FALSE(plane == std::string("G18") ? feed.x == 1 && feed.z == 3
+                                                 : feed.y == 2 && feed.z == 3);
+        const Toolpath path = ReadToolpath(program);
+        ASSERT_EQ(path.problems.size(), 1u);
+        EXPECT_EQ(path.problems[0].line, 4u);
+        EXPECT_EQ(path.problems[0].kind, ProblemKind::ControllerFault);
+        EXPECT_EQ(path.moves.size(), 2u);  // the lines around it are read
+    }
+    EXPECT_TRUE(ExpectSameAsController("G21\nS500 M3\nG0 X5 Y6 Z7\nG98 G84 X1 Y2 Z3 R4 F10\nM2\n"));
+}
+
+// Without a tool table, the controller given one of every tool 0 long and 0 across: Z as the
+// program writes it after G43, whatever the tool, and cutter radius compensation along the
+// programmed path.
+TEST(ToolpathAgainstController, WithoutAToolTableEveryToolIsOfNoSize) {
+    const std::string programs[] = {
+        "G21 T1 M6\nG43\nG0 Z10\nG91 G0 Z-3\nM2\n",
+        "G21 T57 M6\nG43 H12\nG0 Z10\nM61 Q999 G43\nG0 X1\nM2\n",
+        "G21 F100 T5 M6\nG41\nG1 X10 Y0\nG1 Y10\nG40 G1 X0\nG42 D7\nG1 X-10\nG40\nM2\n",
+        "G20 F10 G18\nG41 D3\nG1 X1 Z0\nG1 Z-1\nG40\nM2\n",
+    };
+    for (const std::string& program : programs) {
+        SCOPED_TRACE(program);
+        EXPECT_TRUE(ExpectSameAsController(program, {}, ""));
+    }
+    const ToolpathFigures figures = MeasureToolpath(ReadToolpath(programs[0]).moves);
+    EXPECT_NEAR(figures.rapidLength, 13, 1e-9);
 }
 
 // Programs rs274 refuses; the reader must point at the same line.

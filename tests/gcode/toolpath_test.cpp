@@ -211,22 +211,19 @@ TEST(ReadToolpath, ReportsWhatItCannotRead) {
         {"O1 G0 X1\nM30", 1, UnknownWord},
         {"G7 X1\nM30", 1, NoMotionMode},
         {"G5.2 X1\nM30", 1, Unsupported},
-        {"G41 D9\nM30", 1, ToolNotInTable},
         {"#5221 = 5\nM30", 1, Unsupported},
         // Other controllers' macros, which this one does not take either.
         {"IF [#1 GT 0] GOTO 5\nM30", 1, Unsupported},
         {"WHILE [#1 LT 3] DO1\nM30", 1, Unsupported},
         {"G65 P9000 A1\nM30", 1, Unsupported},
-        {"G0 X#<_mist>\nM30", 1, Unsupported},
+        {"G0 X#<_vmajor>\nM30", 1, Unsupported},
         {"G0 X[1/0]\nM30", 1, BadExpression},
         {"#5400 = 5\nM30", 1, BadExpression},
         {"o<part> sub\nM30", 1, NoProgramEnd},
         {"o100 call\nM30", 1, UnknownWord},
-        {"G38.2 Z-5 F10\nM30", 1, Unsupported},
+        {"G5.1 X1 I1 J1\nM30", 1, Unsupported},
         {"M100\nM30", 1, Unsupported},
         {"G0 X1\nG12\nM30", 2, UnknownWord},
-        {"T99 M6\nM30", 1, ToolNotInTable},
-        {"G43 H7\nM30", 1, ToolNotInTable},
         {"G0 X1 H1\nM30", 1, MisplacedWord},
         {"G4\nM30", 1, MissingEndPoint},
         {"G18\nG0 @1 ^90\nM30", 2, WrongPlane},
@@ -545,7 +542,7 @@ TEST(FigureLines, ContractExample) {
               "下刀次数：2\n最深 Z：-1 mm\nX 范围：0 至 106 mm\nY 范围：0 至 66 mm\n"
               "Z 范围：-1 至 15 mm\n进给长度：694 mm\n快移长度：21 mm\n进给时间：3.47 分钟\n"
               "快移时间：0.6 秒\n加工时间：3 分 28.8 秒\n机床：默认（快移 5000 mm/min，加速度 500 "
-              "mm/s²）\n");
+              "mm/s²）\n刀具表：未给出（刀长、刀径都按 0）\n");
     EXPECT_EQ(ProblemsLine(0), "问题：无");
     EXPECT_EQ(ProblemsLine(2), "问题：2 个");
 }
@@ -553,10 +550,11 @@ TEST(FigureLines, ContractExample) {
 TEST(FigureLines, AProgramWithoutMovesHasNoneOfThem) {
     std::string text;
     for (const FigureLine& line : FigureLines(MeasureToolpath({}))) text += line.Joined() + "\n";
-    EXPECT_EQ(text,
-              "下刀次数：0\n最深 Z：无\nX 范围：无\nY 范围：无\nZ 范围：无\n进给长度：0 mm\n"
-              "快移长度：0 mm\n进给时间：0 分钟\n快移时间：0.0 秒\n加工时间：0.0 秒\n"
-              "机床：默认（快移 5000 mm/min，加速度 500 mm/s²）\n");
+    EXPECT_EQ(
+        text,
+        "下刀次数：0\n最深 Z：无\nX 范围：无\nY 范围：无\nZ 范围：无\n进给长度：0 mm\n"
+        "快移长度：0 mm\n进给时间：0 分钟\n快移时间：0.0 秒\n加工时间：0.0 秒\n"
+        "机床：默认（快移 5000 mm/min，加速度 500 mm/s²）\n刀具表：未给出（刀长、刀径都按 0）\n");
 }
 
 // Hours and minutes only where they are not zero; the seconds always with their tenth, rounded
@@ -599,7 +597,7 @@ TEST(ReadToolpath, AWatchedReadingTellsHowFarItCameAndStopsWhenAsked) {
     const gcode::Toolpath plain = gcode::ReadToolpath(program);
 
     gcode::ReadingWatch watch;
-    const gcode::Toolpath watched = gcode::ReadToolpath(program, gcode::kControllerTools, watch);
+    const gcode::Toolpath watched = gcode::ReadToolpath(program, {}, watch);
     EXPECT_EQ(watched.moves.size(), plain.moves.size());
     EXPECT_TRUE(watched.problems.empty());
     EXPECT_EQ(watch.linesRead, 8192u);  // the last multiple of kWatchedLines passed
@@ -607,7 +605,7 @@ TEST(ReadToolpath, AWatchedReadingTellsHowFarItCameAndStopsWhenAsked) {
     std::stop_source stop;
     gcode::ReadingWatch stopped{.stop = stop.get_token()};
     stop.request_stop();
-    const gcode::Toolpath partial = gcode::ReadToolpath(program, gcode::kControllerTools, stopped);
+    const gcode::Toolpath partial = gcode::ReadToolpath(program, {}, stopped);
     EXPECT_EQ(partial.moves.size(), gcode::ReadingWatch::kWatchedLines - 1);
     EXPECT_EQ(stopped.linesRead, gcode::ReadingWatch::kWatchedLines);
 }

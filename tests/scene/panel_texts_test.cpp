@@ -17,7 +17,7 @@ std::vector<std::string> FiguresOf(const char* program, std::optional<double> to
 
 TEST(PanelTexts, FiguresEndWithThePartsSize) {
     const std::vector<std::string> withTool = FiguresOf(kSquareReferenceProgram, 6.0);
-    ASSERT_EQ(withTool.size(), 12u);
+    ASSERT_EQ(withTool.size(), 13u);
     EXPECT_EQ(withTool.front(), "下刀次数：2");
     EXPECT_EQ(withTool.back(), "零件：100 × 60 mm");
     EXPECT_EQ(FiguresOf(kArcReferenceProgram, 6.0).back(), "零件：100 × 60 mm");

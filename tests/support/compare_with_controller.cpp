@@ -81,10 +81,13 @@ int main(int argc, char** argv) {
         std::cerr << "usage: compare_with_controller [--tool-table FILE] [--list] FOLDER...\n";
         return 2;
     }
-    const std::vector<gcode::Tool> tools =
-        toolTable.empty() ? std::vector<gcode::Tool>(std::begin(gcode::kControllerTools),
-                                                     std::end(gcode::kControllerTools))
-                          : ReadToolTable(toolTable);
+    // The same table on both sides; without one, every tool of length and diameter 0.
+    std::string tableText;
+    if (!toolTable.empty()) {
+        std::ifstream in(toolTable, std::ios::binary);
+        tableText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const gcode::ToolTable tools = ControllerToolTable(tableText);
 
     std::set<std::string> seen;
     Tally all;
@@ -103,7 +106,7 @@ int main(int argc, char** argv) {
             ++tally.files;
             // Each program in its own folder, where both find the subroutines it calls.
             const SubroutineFolder folder{path.parent_path(), {}};
-            const ControllerRun run = RunControllerInterpreter(program, toolTable, folder);
+            const ControllerRun run = RunControllerInterpreter(program, tableText, folder);
             const gcode::Toolpath reading = gcode::ReadToolpath(program, tools, FilesOf(folder));
             const bool accepted = run.exitCode == 0;
             const bool clean = reading.problems.empty();

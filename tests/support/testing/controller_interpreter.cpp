@@ -14,6 +14,7 @@
 #include <fstream>
 #include <numbers>
 #include <sstream>
+#include <stdexcept>
 #include <string_view>
 
 #include "gcode/geometry/arc_geometry.h"
@@ -44,7 +45,7 @@ bool Calls(const std::string& line, const char* call) {
 // other with SIGBUS; each gets `home` instead.
 int Interpret(const std::filesystem::path& in, const std::filesystem::path& out,
               const std::filesystem::path& errors, const std::filesystem::path& home,
-              const std::string& toolTable, const std::filesystem::path& folder) {
+              const std::filesystem::path& toolTable, const std::filesystem::path& folder) {
     std::vector<std::string> variables = {"HOME=" + home.string()};
     for (char** variable = environ; *variable != nullptr; ++variable) {
         if (std::string_view(*variable).starts_with("HOME=")) continue;
@@ -67,12 +68,8 @@ int Interpret(const std::filesystem::path& in, const std::filesystem::path& out,
     std::string inPath = in.string();
     std::string outPath = out.string();
     std::string tableFlag = "-t";
-    std::string table = toolTable;
-    std::vector<char*> argv = {path.data(), flag.data()};
-    if (!table.empty()) {
-        argv.push_back(tableFlag.data());
-        argv.push_back(table.data());
-    }
+    std::string table = toolTable.string();
+    std::vector<char*> argv = {path.data(), flag.data(), tableFlag.data(), table.data()};
     argv.push_back(inPath.data());
     argv.push_back(outPath.data());
     argv.push_back(nullptr);
@@ -88,23 +85,36 @@ int Interpret(const std::filesystem::path& in, const std::filesystem::path& out,
 
 }  // namespace
 
-ControllerRun RunControllerInterpreter(std::string_view program, const std::string& toolTable,
+ControllerRun RunControllerInterpreter(std::string_view program, std::string_view toolTable,
                                        const SubroutineFolder& subroutines) {
     char pattern[] = "/tmp/contour-controller-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return {};
     const std::filesystem::path folder = pattern;
     std::ofstream(folder / "in.ngc", std::ios::binary) << program;
+    {
+        std::ofstream table(folder / "tools.tbl", std::ios::binary);
+        if (!toolTable.empty()) {
+            table << toolTable;
+        } else {
+            // Its pockets go up to 1000.
+            for (int tool = 1; tool <= 1000; ++tool) {
+                table << "T" << tool << " P" << tool << " Z0 D0\n";
+            }
+        }
+    }
     for (const auto& [name, text] : subroutines.files) {
         std::ofstream(folder / name, std::ios::binary) << text;
     }
 
     ControllerRun run;
-    run.exitCode = Interpret(folder / "in.ngc", folder / "out.txt", folder / "errors.txt", folder,
-                             toolTable, subroutines.folder.empty() ? folder : subroutines.folder);
+    run.exitCode =
+        Interpret(folder / "in.ngc", folder / "out.txt", folder / "errors.txt", folder,
+                  folder / "tools.tbl", subroutines.folder.empty() ? folder : subroutines.folder);
     std::ifstream out(folder / "out.txt");
     double unit = 1;
     double feedRate = 0;  // mm/min, or mm per revolution
     bool perRevolution = false;
+    double synchronised = 0;  // mm per turn
     double spindleSpeed = 0;
     gcode::Plane plane = gcode::Plane::XY;
     for (std::string line; std::getline(out, line);) {
@@ -117,9 +127,15 @@ ControllerRun RunControllerInterpreter(std::string_view program, const std::stri
         if (Calls(line, "SELECT_PLANE(CANON_PLANE_XZ)")) plane = gcode::Plane::ZX;
         if (Calls(line, "SELECT_PLANE(CANON_PLANE_YZ)")) plane = gcode::Plane::YZ;
         if (Calls(line, "PROGRAM_END(")) run.programEnded = true;
-        const double feed = perRevolution ? feedRate * spindleSpeed : feedRate;
+        // A thread's or rigid tap's feed follows the spindle, K per turn.
+        if (Calls(line, "START_SPEED_FEED_SYNC(")) synchronised = Arguments(line)[0] * unit;
+        if (Calls(line, "STOP_SPEED_FEED_SYNCH(")) synchronised = 0;
+        const double feed = synchronised != 0 ? synchronised * spindleSpeed
+                            : perRevolution   ? feedRate * spindleSpeed
+                                              : feedRate;
         const bool traverse = Calls(line, "STRAIGHT_TRAVERSE(");
-        if (traverse || Calls(line, "STRAIGHT_FEED(")) {
+        // A probing move, which the controller on its own runs to its end: a feed.
+        if (traverse || Calls(line, "STRAIGHT_FEED(") || Calls(line, "STRAIGHT_PROBE(")) {
             const auto v = Arguments(line);
             ControllerMove move;
             move.kind = traverse ? gcode::MoveKind::Rapid : gcode::MoveKind::Feed;
@@ -141,6 +157,19 @@ ControllerRun RunControllerInterpreter(std::string_view program, const std::stri
             move.feedRate = feed;
             move.millimetresPerUnit = unit;
             run.moves.push_back(move);
+        } else if (Calls(line, "RIGID_TAP(")) {
+            // There, and back to where it began.
+            const auto v = Arguments(line);
+            const gcode::Point from = run.moves.empty() ? gcode::Point{} : run.moves.back().end;
+            for (const gcode::Point& end :
+                 {gcode::Point{v[0] * unit, v[1] * unit, v[2] * unit}, from}) {
+                ControllerMove move;
+                move.kind = gcode::MoveKind::Feed;
+                move.end = end;
+                move.feedRate = feed;
+                move.millimetresPerUnit = unit;
+                run.moves.push_back(move);
+            }
         } else if (Calls(line, "DWELL(")) {
             ControllerMove move;
             move.kind = gcode::MoveKind::Dwell;
@@ -314,29 +343,11 @@ std::string FirstDifference(std::string_view program, const gcode::Toolpath& rea
     return "";
 }
 
-std::vector<gcode::Tool> ReadToolTable(const std::string& path) {
-    std::vector<gcode::Tool> tools;
-    std::ifstream table(path);
-    for (std::string line; std::getline(table, line);) {
-        line = line.substr(0, line.find(';'));
-        std::istringstream words(line);
-        gcode::Tool tool;
-        bool numbered = false;
-        for (std::string word; words >> word;) {
-            const char letter =
-                static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
-            const double value = std::strtod(word.c_str() + 1, nullptr);
-            if (letter == 'T') {
-                tool.number = static_cast<int>(value);
-                numbered = true;
-            }
-            if (letter == 'Z') tool.length = value * kMillimetresPerInch;
-            if (letter == 'D') tool.diameter = value * kMillimetresPerInch;
-            if (letter == 'Q') tool.orientation = static_cast<int>(value);
-        }
-        if (numbered) tools.push_back(tool);
-    }
-    return tools;
+gcode::ToolTable ControllerToolTable(std::string_view text) {
+    if (text.empty()) return {};
+    auto table = gcode::ParseToolTable(text, "rs274", kMillimetresPerInch);
+    if (const auto* problem = std::get_if<std::string>(&table)) throw std::runtime_error(*problem);
+    return std::get<gcode::ToolTable>(std::move(table));
 }
 
 gcode::SubroutineFiles FilesOf(const SubroutineFolder& subroutines) {

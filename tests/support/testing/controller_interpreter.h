@@ -10,7 +10,9 @@
 // the moves come converted to mm and mm/min, as the controller's motion planner takes them: a
 // feed rate in the units in force when the controller set it, which for "G20 F10" is before the
 // G20 on that line, times the spindle speed in feed per revolution. Arcs come in their plane,
-// dwells as moves of their own. A tool table file (rs274 -t) may be given.
+// dwells as moves of their own, probing moves as feeds to their end, a rigid tap as a feed there
+// and back. It runs with the tool table text given (rs274 -t), or without one with a table of T1
+// to T1000 of length and diameter 0, as the reader takes no table.
 //
 //   RunControllerInterpreter("G21 G1 X25.4 F100\nG20 G2 X2 Y0 R0.5\nM30")
 //     -> exitCode 0, programEnded, refusedLine "",
@@ -53,7 +55,7 @@ struct SubroutineFolder {
     std::map<std::string, std::string> files;
 };
 
-ControllerRun RunControllerInterpreter(std::string_view program, const std::string& toolTable = "",
+ControllerRun RunControllerInterpreter(std::string_view program, std::string_view toolTable = "",
                                        const SubroutineFolder& subroutines = {});
 
 // The reader's way to the same files: those of a SubroutineFolder, from its folder or as given.
@@ -69,7 +71,11 @@ gcode::SubroutineFiles FilesOf(const SubroutineFolder& subroutines);
 std::string FirstDifference(std::string_view program, const gcode::Toolpath& reading,
                             const ControllerRun& run);
 
-// The controller's tool table file as the reader takes it: T, Z (the length) and D (the
-// diameter) of each line, in inches, the unit of the interpreter run without a machine, and Q
-// (a lathe tool's orientation).
-std::vector<gcode::Tool> ReadToolTable(const std::string& path);
+// A tool table's text as the controller takes it, in inches, the unit of the interpreter run
+// without a machine; no table for "". A text it cannot read throws std::runtime_error.
+gcode::ToolTable ControllerToolTable(std::string_view text);
+
+// The tools the controller's simulator has, as a tool table's text: T1 to T3 with their
+// lengths and diameters (T1 12.979 mm long and 3.175 mm across).
+inline constexpr std::string_view kSimulatorTools =
+    "T1 P1 Z0.511 D0.125\nT2 P2 Z0.1 D0.0625\nT3 P3 Z1.273 D0.201\n";
