@@ -78,7 +78,8 @@ void Read(benchmark::State& state) {
     }
 }
 
-// All the reading thread does between a change and the full picture.
+// All the reading thread does between a change and the full picture, the figures it measures on
+// a second thread included (CPU time of every thread).
 void ReadSceneIndex(benchmark::State& state) {
     const std::string& program = Program(state.range(0));
     std::size_t moves = 0;
@@ -176,7 +177,8 @@ BENCHMARK(Read)->Name("LargeProgram10MB/ReadToolpath")->Arg(10)->Unit(benchmark:
 BENCHMARK(ReadSceneIndex)
     ->Name("LargeProgram10MB/ReadSceneIndex")
     ->Arg(10)
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 BENCHMARK(OpenToPicture)
     ->Name("LargeProgram10MB/OpenToPicture")
     ->Arg(10)
@@ -209,7 +211,8 @@ BENCHMARK(ReadSceneIndex)
     ->Name("LargeProgram100MB/ReadSceneIndex")
     ->Arg(100)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(1)
+    ->MeasureProcessCPUTime();
 BENCHMARK(OpenToPicture)
     ->Name("LargeProgram100MB/OpenToPicture")
     ->Arg(100)
