@@ -57,4 +57,9 @@ Colour DepthColour(double depth, const DepthRange& range) {
     return FromHsv(210 + 150 * t, 0.85, 0.8);
 }
 
+Colour PaceColour(double pace) {
+    const double t = std::clamp((pace - 0.2) / (0.9 - 0.2), 0.0, 1.0);
+    return FromHsv(120 * t, 0.85, 0.8);
+}
+
 }  // namespace scene

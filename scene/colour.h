@@ -31,6 +31,10 @@ struct DepthRange {
 // Blue for the shallowest cut through purple to red for the deepest; red when all are one.
 Colour DepthColour(double depth, const DepthRange& range);
 
+// How fast the machine goes against the programmed rate (pace.h): green from 0.9 of it up,
+// through amber at a half, to red at a fifth and below.
+Colour PaceColour(double pace);
+
 namespace palette {
 inline constexpr Colour kBackground{255, 255, 255};
 inline constexpr Colour kPartFill{236, 230, 214};

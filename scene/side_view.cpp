@@ -11,6 +11,8 @@ namespace {
 
 constexpr double kLabelColumn = 56;  // pixels for the depth labels
 constexpr double kEdge = 8;
+constexpr double kPaceBand = 8;  // the band of the pace along the bottom, and its gap above
+constexpr double kPaceGap = 4;
 
 // Points reduced to at most four per pixel column (the first, the lowest, the highest and the
 // last, in the order they come), which draws the same picture as all of them.
@@ -48,6 +50,50 @@ std::string DepthText(double z) {
     return "Z" + gcode::LengthText(z);
 }
 
+// The band of the pace under the profile, from `left` across `width` pixels: each pixel column
+// coloured by the pace of the time spent over it, columns of one colour drawn as one box.
+void AddPaceBand(Picture& picture, const std::vector<PaceStretch>& pace, double length, double left,
+                 double width, double top) {
+    const auto columns = static_cast<std::size_t>(std::ceil(width));
+    std::vector<double> programmed(columns, 0);
+    std::vector<double> seconds(columns, 0);
+    const auto column = [&](double x) {
+        return std::min(static_cast<std::size_t>(std::max(x, 0.0)), columns - 1);
+    };
+    for (const PaceStretch& stretch : pace) {
+        const double from = length > 0 ? stretch.from / length * width : 0;
+        const double to = length > 0 ? stretch.to / length * width : 0;
+        const std::size_t first = column(from);
+        const std::size_t last = column(to);
+        for (std::size_t c = first; c <= last; ++c) {
+            const double x = static_cast<double>(c);
+            const double covered =
+                to > from ? (std::min(to, x + 1) - std::max(from, x)) / (to - from) : 1;
+            programmed[c] += stretch.programmed * std::max(covered, 0.0);
+            seconds[c] += stretch.seconds * std::max(covered, 0.0);
+        }
+    }
+    std::size_t begin = 0;
+    while (begin < columns) {
+        if (seconds[begin] <= 0) {
+            ++begin;
+            continue;
+        }
+        const Colour colour = PaceColour(programmed[begin] / seconds[begin]);
+        std::size_t end = begin + 1;
+        while (end < columns && seconds[end] > 0 &&
+               PaceColour(programmed[end] / seconds[end]) == colour) {
+            ++end;
+        }
+        const double x0 = left + static_cast<double>(begin);
+        const double x1 = left + std::min(static_cast<double>(end), width);
+        picture.shapes.push_back(
+            {Polygon({{x0, top}, {x1, top}, {x1, top + kPaceBand}, {x0, top + kPaceBand}}), colour,
+             std::nullopt});
+        begin = end;
+    }
+}
+
 }  // namespace
 
 Picture SideViewPicture(const ToolpathScene& scene, Size viewport) {
@@ -70,7 +116,8 @@ Picture SideViewPicture(const ToolpathScene& scene, Size viewport) {
     const double length = profile.back().x;
     const double left = kLabelColumn + kEdge;
     const double width = std::max(viewport.width - left - kEdge, 1.0);
-    const double height = std::max(viewport.height - 2 * kEdge, 1.0);
+    const double band = scene.pace.empty() ? 0 : kPaceBand + kPaceGap;
+    const double height = std::max(viewport.height - 2 * kEdge - band, 1.0);
     const auto toPixels = [&](Vec point) {
         const double x = length > 0 ? point.x / length : 0.5;
         // Clamped: a retract far above stays a line to the top edge.
@@ -90,6 +137,21 @@ Picture SideViewPicture(const ToolpathScene& scene, Size viewport) {
         Path stock;
         AddLine(stock, {left, y}, {left + width, y});
         picture.shapes.push_back({std::move(stock), std::nullopt, Pen{palette::kGuide, 1, true}});
+    }
+    if (!scene.pace.empty()) {
+        const double bandTop = kEdge + height + kPaceGap;
+        AddPaceBand(picture, scene.pace, length, left, width, bandTop);
+        // Named where the name keeps clear of the deepest cut's label.
+        const std::string name = "速度";
+        const double deepestLabel = toPixels({0, bottom}).y;
+        if (bandTop + kPaceBand / 2 - deepestLabel >= kTextPixelHeight ||
+            2 + RoughTextWidth(name) < kLabelColumn - RoughTextWidth(DepthText(bottom))) {
+            picture.labels.push_back({name,
+                                      {2, bandTop + kPaceBand / 2},
+                                      Anchor::Left,
+                                      palette::kProfile,
+                                      std::nullopt});
+        }
     }
     std::vector<Vec> points(profile.size());
     std::transform(profile.begin(), profile.end(), points.begin(), toPixels);

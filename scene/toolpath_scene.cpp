@@ -61,17 +61,6 @@ bool MovesInXY(const gcode::Move& move) {
     return gcode::IsArc(move) || move.start.x != move.end.x || move.start.y != move.end.y;
 }
 
-double LengthInXY(const gcode::Move& move) {
-    if (!gcode::IsArc(move))
-        return std::hypot(move.end.x - move.start.x, move.end.y - move.start.y);
-    if (move.plane == gcode::Plane::XY) return gcode::LengthInPlane(move);
-    Path path;
-    AddMove(path, move);
-    double length = 0;
-    for (const Segment& segment : path.segments) length += Length(segment.to - segment.from);
-    return length;
-}
-
 // Consecutive moves drawn as one path: rapids together, or feeds and arcs at one Z, or a single
 // feed or arc that changes Z.
 struct Run {
@@ -239,14 +228,33 @@ std::optional<Path> PartOfDeepestCut(const std::vector<CutLayer>& cuts, double t
 
 }  // namespace
 
+double LengthInXY(const gcode::Move& move) {
+    if (!gcode::IsArc(move))
+        return std::hypot(move.end.x - move.start.x, move.end.y - move.start.y);
+    if (move.plane == gcode::Plane::XY) return gcode::LengthInPlane(move);
+    Path path;
+    AddMove(path, move);
+    double length = 0;
+    for (const Segment& segment : path.segments) length += Length(segment.to - segment.from);
+    return length;
+}
+
 ToolpathScene BuildToolpathScene(std::span<const gcode::Move> moves,
                                  std::optional<double> toolDiameter) {
     ToolpathScene scene;
     if (toolDiameter && *toolDiameter > 0) scene.toolDiameter = toolDiameter;
-    // The figures, the cycle time among them, take as long as all the rest for a program of
-    // many short moves: they are measured on a thread of their own meanwhile.
-    std::future<gcode::ToolpathFigures> figures =
-        std::async(std::launch::async, [moves] { return gcode::MeasureToolpath(moves); });
+    // The cycle time, and the figures that take it, cost as much as all the rest for a program
+    // of many short moves: they are worked out on a thread of their own meanwhile.
+    const gcode::Machine machine = gcode::DefaultMachine();
+    struct Timed {
+        gcode::CycleTime time;
+        gcode::ToolpathFigures figures;
+    };
+    std::future<Timed> timing = std::async(std::launch::async, [moves, &machine] {
+        Timed timed{gcode::EstimateCycleTime(moves, machine), {}};
+        timed.figures = gcode::MeasureToolpath(moves, machine, timed.time);
+        return timed;
+    });
 
     struct Layer {
         Path path;
@@ -316,7 +324,8 @@ ToolpathScene BuildToolpathScene(std::span<const gcode::Move> moves,
     scene.arrow = ArrowOnFirstCut(moves);
 
     scene.profile = Profile(moves);
-    scene.figures = figures.get();
+    const Timed timed = timing.get();
+    scene.figures = timed.figures;
     if (scene.figures.bounds) {
         const gcode::Bounds& box = *scene.figures.bounds;
         scene.toolCentre = Bounds{XY(box.min), XY(box.max)};
@@ -324,6 +333,7 @@ ToolpathScene BuildToolpathScene(std::span<const gcode::Move> moves,
         scene.bounds = Unite(Grown(*scene.toolCentre, radius), Vec{0, 0});
         if (scene.toolDiameter) scene.part = PartOfDeepestCut(scene.cuts, radius);
     }
+    scene.pace = PaceAlongPath(moves, timed.time.moveSeconds, machine);
     return scene;
 }
 

@@ -29,6 +29,7 @@
 #include "gcode/reader/toolpath.h"
 #include "scene/colour.h"
 #include "scene/geometry.h"
+#include "scene/pace.h"
 
 namespace scene {
 
@@ -54,12 +55,17 @@ struct ToolpathScene {
     std::optional<Bounds> toolCentre;  // everywhere the tool centre goes in XY
     // What a fitted view shows: the tool centre, the band, the part and the origin.
     std::optional<Bounds> bounds;
-    std::vector<Vec> profile;  // (distance in XY, Z), flat stretches at one depth merged
+    std::vector<Vec> profile;       // (distance in XY, Z), flat stretches at one depth merged
+    std::vector<PaceStretch> pace;  // along the profile's distance
     gcode::ToolpathFigures figures;
 };
 
 ToolpathScene BuildToolpathScene(std::span<const gcode::Move> moves,
                                  std::optional<double> toolDiameter);
+
+// How far the move goes in XY, the side view's distance: an arc out of the XY plane by its
+// straight pieces.
+double LengthInXY(const gcode::Move& move);
 
 // The move as the top view sees it, added to the path: its path in XY, from its start exactly to
 // its end; an arc that is no circle in XY (a spiral, an arc in another plane) in straight pieces.

@@ -44,8 +44,12 @@ void IncludeArc(Bounds& box, const Move& arc) {
 }  // namespace
 
 ToolpathFigures MeasureToolpath(std::span<const Move> moves, const Machine& machine) {
+    return MeasureToolpath(moves, machine, EstimateCycleTime(moves, machine));
+}
+
+ToolpathFigures MeasureToolpath(std::span<const Move> moves, const Machine& machine,
+                                const CycleTime& time) {
     ToolpathFigures figures;
-    const CycleTime time = EstimateCycleTime(moves, machine);
     figures.cycleSeconds = time.seconds;
     figures.rapidSeconds = time.rapidSeconds;
     figures.machine = machine.name;

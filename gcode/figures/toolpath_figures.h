@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "gcode/reader/toolpath.h"
+#include "gcode/timing/cycle_time.h"
 #include "gcode/timing/machine.h"
 
 namespace gcode {
@@ -54,6 +55,9 @@ struct ToolpathFigures {
 
 ToolpathFigures MeasureToolpath(std::span<const Move> moves,
                                 const Machine& machine = DefaultMachine());
+// The same, with the moves' cycle time on that machine already estimated.
+ToolpathFigures MeasureToolpath(std::span<const Move> moves, const Machine& machine,
+                                const CycleTime& time);
 
 // Adds to `figures` what the reading `path` made of the tools: the table it was read with and
 // where cutter radius compensation was drawn with a diameter of 0.

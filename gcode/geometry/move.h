@@ -57,7 +57,12 @@ struct Move {
                           // decides, and for dwells
     double seconds = 0;   // dwells only
     // Blending: how far, in mm, the path may leave a corner (G64 P); 0 when no P bounds it.
-    double blendTolerance = 0;
+    // Tolerances are kept as floats, which hold any a program gives, so a move stays 128 bytes.
+    float blendTolerance = 0;
+    // Joining: straight feeds at one feed rate whose points all lie within this many mm of the
+    // line from the first's start to the last's end run as that one line (G64 Q, or P without
+    // Q); 0 joins none.
+    float joinTolerance = 0;
 };
 
 inline bool IsArc(const Move& move) {

@@ -202,9 +202,12 @@ std::optional<LineProblem> Interpreter::Execute(const Block& block, std::size_t 
     if (setup_.cutter.ToolPlace() && !setup_.cutter.Offsets()) {
         setup_.cutter.Leave(std::span<Move>(moves).subspan(before));
     }
+    const bool cycle = modal_.motion && IsCycle(*modal_.motion);
     for (Move& move : std::span<Move>(moves).subspan(before)) {
+        if (cycle && move.pathMode == PathMode::ExactPath) continue;  // a canned cycle's own
         move.pathMode = modal_.pathMode;
         move.blendTolerance = modal_.blendTolerance;
+        move.joinTolerance = modal_.joinTolerance;
     }
     if (block.In(G::CutterRadius) != nullptr && setup_.cutter.On() && !setup_.cutter.Offsets() &&
         std::find(compensationWithoutDiameter_.begin(), compensationWithoutDiameter_.end(), line) ==
@@ -629,9 +632,12 @@ std::optional<LineProblem> Interpreter::SetOffsets(const Block& block, const Lin
         modal.pathMode = path->code == Code::ExactStop   ? PathMode::ExactStop
                          : path->code == Code::ExactPath ? PathMode::ExactPath
                                                          : PathMode::Blend;
-        // The controller takes a P below zero as none.
-        const double p = path->code == Code::Blend ? block.ValueOr('P', 0) : 0;
-        modal.blendTolerance = std::max(p, 0.0) * unit;
+        // The controller takes a P or Q below zero as none, and Q as P when only P is given.
+        const bool blend = path->code == Code::Blend;
+        const double p = blend ? block.ValueOr('P', -1) : -1;
+        const double q = blend ? block.ValueOr('Q', -1) : -1;
+        modal.blendTolerance = static_cast<float>(std::max(p, 0.0) * unit);
+        modal.joinTolerance = static_cast<float>(std::max(q >= 0 ? q : p, 0.0) * unit);
     }
     // 19. offsets and homes.
     if (const CodeEntry* once = codes.once) {
@@ -1107,9 +1113,13 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
     const auto point = [plane](double first, double second, double height) {
         return FromPlane({first, second}, height, plane);
     };
+    // The cycle's own moves run in exact path whatever the program's mode, as the controller
+    // runs them; a rise to R before them keeps the program's mode.
+    PathMode mode = modal.pathMode;
     const auto to = [&](MoveKind kind, Point end) {
         Move move;
         move.kind = kind;
+        move.pathMode = mode;
         move.start = at;
         move.end = end;
         move.line = static_cast<std::uint32_t>(line);
@@ -1133,6 +1143,7 @@ std::optional<LineProblem> Interpreter::CannedCycle(const Block& block, Code cyc
         to(MoveKind::Rapid, point(here.first, here.second, r));
         old = r;
     }
+    mode = PathMode::ExactPath;
     const double clear = modal.returnToR ? r : old;
     // The first hole is reached at the tool's height where that is above R (after a cycle
     // under G99 it may be below where the cycles began), or else at the clearance, as the

@@ -86,7 +86,8 @@ class Interpreter {
         Code spindle = Code::SpindleStop;  // or turning: M3, M4
         bool returnToR = true;             // G99, else G98
         PathMode pathMode = PathMode::Blend;
-        double blendTolerance = 0;  // mm, G64 P
+        float blendTolerance = 0;  // mm, G64 P
+        float joinTolerance = 0;   // mm, G64 Q (or P)
         // A canned cycle's words, which later lines of the same cycle keep, and the height the
         // first cycle since the last other motion began at.
         bool cycleStarted = false;

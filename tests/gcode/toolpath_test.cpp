@@ -408,7 +408,8 @@ TEST(ReadToolpath, MovesKeepThePathModeOfTheirLine) {
     ASSERT_EQ(read.problems.size(), 2u);
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(read.moves[i].pathMode, expected[i].mode) << "move " << i;
-        EXPECT_NEAR(read.moves[i].blendTolerance, expected[i].tolerance, 1e-12) << "move " << i;
+        EXPECT_FLOAT_EQ(read.moves[i].blendTolerance, static_cast<float>(expected[i].tolerance))
+            << "move " << i;
     }
 }
 
@@ -435,6 +436,21 @@ TEST(ReadToolpath, EmptyAndBlankProgramsHaveNothingToSay) {
         const Toolpath path = ReadToolpath(program);
         EXPECT_TRUE(path.moves.empty()) << program;
         EXPECT_TRUE(path.problems.empty()) << program;
+    }
+}
+
+// A canned cycle runs its own moves in exact path, whatever the program's mode; a rise to R
+// before its first hole, and the moves after it, keep the program's mode.
+TEST(ReadToolpath, CannedCyclesRunInExactPath) {
+    const Toolpath read = ReadToolpath("G21 G64 P0.1 G0 Z0\nG81 X1 R1 Z-1 F100\nG80 G0 X0\nM2");
+    ASSERT_TRUE(read.problems.empty());
+    const PathMode expected[] = {PathMode::Blend,     PathMode::Blend,     PathMode::ExactPath,
+                                 PathMode::ExactPath, PathMode::ExactPath, PathMode::Blend};
+    ASSERT_EQ(read.moves.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(read.moves[i].pathMode, expected[i]) << "move " << i;
+        EXPECT_EQ(read.moves[i].blendTolerance, expected[i] == PathMode::Blend ? 0.1f : 0.0f)
+            << "move " << i;
     }
 }
 

@@ -243,8 +243,37 @@ TEST(SideViewPicture, ContractExample) {
     EXPECT_EQ(profile.path.bounds.min.x, 64);
     EXPECT_EQ(profile.path.bounds.max.x, 592);
     // Retracts above the quarter run off the top edge, a little beyond it.
-    EXPECT_NEAR(profile.path.bounds.max.y, 92, 1e-9);
+    EXPECT_NEAR(profile.path.bounds.max.y, 80, 1e-9);
     EXPECT_LT(profile.path.bounds.min.y, 8);
+}
+
+// Where the time goes: a band under the profile, each column coloured by the pace of the time
+// spent over it, green where the feed is held and red where short moves that stop hold it back.
+TEST(SideViewPicture, PaceBandShowsTheSlowStretches) {
+    const scene::ToolpathScene line = SceneOf("G21 G61.1 G1 X100 F3000\nM2", 0);
+    ASSERT_EQ(line.pace.size(), 1u);
+    EXPECT_DOUBLE_EQ(line.pace[0].from, 0);
+    EXPECT_DOUBLE_EQ(line.pace[0].to, 100);
+    EXPECT_NEAR(line.pace[0].programmed, 2, 1e-9);
+    EXPECT_NEAR(line.pace[0].seconds, 2.1, 1e-9);
+
+    // 50 mm held at the feed, then 50 mm of 0.5 mm moves that stop at each end.
+    std::string program = "G21 G61.1 G1 X50 F3000\n";
+    for (int i = 1; i <= 100; ++i) program += "X" + std::to_string(50 + i * 0.5) + "\n";
+    program += "G1 Z-1\nM2";
+    const scene::ToolpathScene built = SceneOf(program.c_str(), 0);
+    const scene::Picture picture = scene::SideViewPicture(built, {600, 100});
+    std::vector<const scene::Shape*> band;
+    for (const scene::Shape& shape : picture.shapes) {
+        if (shape.fill && shape.path.bounds.min.y >= 84 - 1e-9) band.push_back(&shape);
+    }
+    ASSERT_GE(band.size(), 2u);
+    EXPECT_EQ(band.front()->path.bounds.min.x, 64);
+    EXPECT_EQ(*band.front()->fill, scene::PaceColour(1));
+    EXPECT_EQ(*band.back()->fill, scene::PaceColour(0));
+    EXPECT_EQ(band.back()->path.bounds.max.x, 592);
+    EXPECT_NEAR(band.back()->path.bounds.min.x, 64 + 528 / 2.0, 2) << "the slow half";
+    EXPECT_EQ(picture.shapes.back().pen->colour, scene::palette::kProfile) << "drawn last";
 }
 
 // The side view of the deepest program draws at most four points per pixel column.

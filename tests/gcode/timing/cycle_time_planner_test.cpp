@@ -87,19 +87,17 @@ std::vector<Program> Suite() {
         {"rapids", Rapids()},
     };
     // Each mode with the programs that tell most about it (every program has rapids), so that
-    // the planner's real time stays short. Exact stop is the planner's own physics and held to
-    // 2.5 %. Exact path and blending are modelled on its rules (tangent kinks, rounding arcs,
-    // the half acceleration a move left blending at the end keeps) but not cycle for cycle:
-    // exact path runs up to 6 % slower than the estimate, and blending within 13 % (15 % with a
-    // tolerance, through many short moves).
+    // the planner's real time stays short. Exact stop is the planner's own physics; exact path
+    // and blending are modelled on its rules (kinks, rounding arcs, blends by overlap, joined
+    // moves) but not cycle for cycle, and arcs rounded into arcs least closely.
     const struct {
         const char* words;
         double tolerance;
         std::vector<std::size_t> bodies;
-    } modes[] = {{"G61.1", 0.025, {0, 2, 4, 5}},
-                 {"G61", 0.07, {1, 2, 3, 6}},
-                 {"G64", 0.13, {0, 2, 4, 6}},
-                 {"G64 P0.02", 0.15, {1, 2, 3, 5}}};
+    } modes[] = {{"G61.1", 0.015, {0, 2, 4, 5}},
+                 {"G61", 0.02, {1, 2, 3, 6}},
+                 {"G64", 0.025, {0, 2, 4, 6}},
+                 {"G64 P0.02", 0.01, {1, 2, 3, 5}}};
     std::vector<Program> suite;
     for (const auto& mode : modes) {
         for (const std::size_t body : mode.bodies) {
@@ -140,7 +138,7 @@ void CompareWithPlanner(const std::string& ini) {
     }
     std::printf("suite: planner %.3f s  estimate %.3f s  ratio %.4f\n", planned, estimated,
                 estimated / planned);
-    EXPECT_NEAR(estimated / planned, 1, 0.03);
+    EXPECT_NEAR(estimated / planned, 1, 0.01);
 }
 
 TEST(CycleTimeAgainstPlanner, FastMachine) {

@@ -66,7 +66,10 @@ TEST(EstimateCycleTime, PathModesOrderTheCorners) {
     const double tight = Seconds("G21 G64 P0.01 " + square);
     const double loose = Seconds("G21 G64 P0.5 " + square);
     const double free = Seconds("G21 G64 " + square);
-    EXPECT_DOUBLE_EQ(path, stop);
+    // Exact path stops at square corners as exact stop does, but its moves have given up a
+    // tenth of their acceleration to the kinks the planner weighed there: each ramp is longer.
+    const double ramps = 4 * (50.0 / 500);  // 4 moves up to 50 mm/s and down: v/a each
+    EXPECT_NEAR(path - stop, ramps * (1 / 0.9 - 1), 1e-9);
     EXPECT_LT(loose, tight);
     EXPECT_LE(free, loose);
     EXPECT_LT(free, stop);
@@ -78,6 +81,42 @@ TEST(EstimateCycleTime, PathModesOrderTheCorners) {
     EXPECT_DOUBLE_EQ(EstimateCycleTime(rapidIntoFeed.moves, DefaultMachine()).moveSeconds[0],
                      Seconds("G21 G61.1 G0 X10\nM2"))
         << "a rapid stops before a feed";
+}
+
+// In blending mode with a tolerance, the controller runs straight feeds whose points keep
+// within G64 Q (or P without Q) of one line as that line, up to 101 of them.
+TEST(EstimateCycleTime, JoinsStraightFeedsWithinTheirTolerance) {
+    const struct {
+        const char* words;
+        double blend;
+        double join;
+    } tolerances[] = {
+        {"G64", 0, 0},          {"G64 P0.1", 0.1, 0.1},          {"G64 P0.1 Q0.02", 0.1, 0.02},
+        {"G64 Q0.03", 0, 0.03}, {"G20 G64 P0.01", 0.254, 0.254}, {"G61", 0, 0}};
+    for (const auto& t : tolerances) {
+        const Toolpath path = ReadToolpath(std::string(t.words) + " G1 X1 F100\nM2");
+        ASSERT_EQ(path.moves.size(), 1u) << t.words;
+        EXPECT_FLOAT_EQ(path.moves[0].blendTolerance, static_cast<float>(t.blend)) << t.words;
+        EXPECT_FLOAT_EQ(path.moves[0].joinTolerance, static_cast<float>(t.join)) << t.words;
+    }
+
+    // 40 moves of 0.5 mm along X, zigzagging 0.04 mm in Y.
+    std::string zigzag = "G1 F3000\n";
+    for (int i = 1; i <= 40; ++i) {
+        zigzag += "X" + std::to_string(i * 0.5) + (i % 2 == 1 ? " Y0.04\n" : " Y0\n");
+    }
+    zigzag += "G0 Z1\nM2";
+    const double line = Seconds("G21 G64 P0.05 G1 X20 F3000\nG0 Z1\nM2");
+    EXPECT_NEAR(Seconds("G21 G64 P0.05 " + zigzag), line, 1e-9) << "joined into one line";
+    EXPECT_GT(Seconds("G21 G64 P0.05 Q0 " + zigzag), line * 1.1) << "Q0 joins none";
+    EXPECT_GT(Seconds("G21 G64 P0.03 " + zigzag), line * 1.1) << "beyond the tolerance";
+
+    const Toolpath path = ReadToolpath("G21 G64 P0.05 " + zigzag);
+    const CycleTime time = EstimateCycleTime(path.moves, DefaultMachine());
+    ASSERT_EQ(path.moves.size(), 42u);  // the first sets the feed and goes nowhere
+    const double feed = line - time.rapidSeconds;
+    EXPECT_NEAR(time.moveSeconds[1], feed / 40, 1e-9) << "shared by length";
+    EXPECT_NEAR(time.moveSeconds[40], feed / 40, 1e-9);
 }
 
 // A long program of short moves may go no faster than the planner can stop within the moves

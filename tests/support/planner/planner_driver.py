@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 # The display of the headless machine: switches it on, homes it, then runs each program of the
-# list in $CONTOUR_PLANNER_PROGRAMS from the origin and writes to $CONTOUR_PLANNER_TIMES one
-# line per program: the seconds the planner was moving by the servo clock, or "error ..." when
-# the controller refused it or it did not end in time. It stops when the process that asked
-# ($CONTOUR_PLANNER_ASKER) is gone, so that a test killed for its time leaves no machine running.
+# list in $CONTOUR_PLANNER_PROGRAMS (a path and the line of its last move on each line) from the
+# origin and writes to $CONTOUR_PLANNER_TIMES one line per program: the seconds the planner was
+# moving by the servo clock, or "error ..." when the controller refused it or it did not end in
+# time ($CONTOUR_PLANNER_LIMIT seconds, a minute unless set) twice. It stops when the process
+# that asked ($CONTOUR_PLANNER_ASKER) is gone, so that a test killed for its time leaves no
+# machine running.
 import os
 import sys
 import time
@@ -43,7 +45,7 @@ def at_rest():
             status.queue == 0 and status.current_vel == 0)
 
 
-def run(path, limit):
+def run(path, last_line, limit):
     command.mode(linuxcnc.MODE_MDI)
     command.wait_complete()
     command.mdi("G0 G53 X0 Y0 Z0")
@@ -81,14 +83,27 @@ def run(path, limit):
     before = hal.get_value("busy_time.out")
     clock["hold"] = False
     # The machine may rest a moment within a program too (after a dwell the task queues the
-    # next moves): it has ended when it stays at rest with the clock still.
+    # next moves): it has ended when its motion has reached the program's last move and it
+    # stays at rest there, the queue empty and the clock still; or when the controller refuses
+    # the program on the way.
+    refused = []
+
+    def at_end():
+        message = errors.poll()
+        if message:
+            refused.append(" ".join(message[1].split()))
+        return refused or (at_rest() and status.motion_line == last_line)
+
     end = time.monotonic() + limit
     ended = False
-    while not ended and wait_for(at_rest, end - time.monotonic()):
+    while not ended and wait_for(at_end, end - time.monotonic()):
+        if refused:
+            return "error: " + refused[0]
         still = hal.get_value("busy_time.out")
         time.sleep(0.3)
         status.poll()
-        ended = at_rest() and hal.get_value("busy_time.out") == still
+        ended = (at_rest() and status.motion_line == last_line and
+                 hal.get_value("busy_time.out") == still)
     message = errors.poll()
     if message:
         return "error: " + " ".join(message[1].split())
@@ -103,11 +118,16 @@ command.state(linuxcnc.STATE_ON)
 wait_for(lambda: status.task_state == linuxcnc.STATE_ON, 30)
 command.home(-1)
 homed = wait_for(lambda: all(status.homed[:3]), 30)
-limit = float(os.environ.get("CONTOUR_PLANNER_LIMIT", "600"))
+limit = float(os.environ.get("CONTOUR_PLANNER_LIMIT", "60"))
 with open(os.environ["CONTOUR_PLANNER_PROGRAMS"]) as listing:
-    programs = [line.rstrip("\n") for line in listing if line.strip()]
+    programs = [line.rstrip("\n").split("\t") for line in listing if line.strip()]
 with open(os.environ["CONTOUR_PLANNER_TIMES"], "w") as times:
-    for program in programs:
-        times.write((run(program, limit) if homed else "error: not homed") + "\n")
+    for program, last_line in programs:
+        result = run(program, int(last_line), limit) if homed else "error: not homed"
+        # A starved computer can lose a command between the task and motion, and the program
+        # then never ends: it runs once more.
+        if result.startswith("error: did not end"):
+            result = run(program, int(last_line), limit)
+        times.write(result + "\n")
         times.flush()
 command.state(linuxcnc.STATE_OFF)

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "gcode/geometry/arc_geometry.h"
+#include "gcode/reader/toolpath.h"
 #include "testing/files.h"
 
 extern char** environ;
@@ -83,6 +85,16 @@ int RunController(const fs::path& folder) {
     return exitCode;
 }
 
+// The line of the program's last move that goes somewhere, as the reader sees it: the
+// controller has run the program to its end when its motion has reached that line and stopped.
+std::uint32_t LastMotionLine(const std::string& program) {
+    const gcode::Toolpath path = gcode::ReadToolpath(program);
+    for (auto move = path.moves.rbegin(); move != path.moves.rend(); ++move) {
+        if (move->kind != gcode::MoveKind::Dwell && gcode::MoveLength(*move) > 0) return move->line;
+    }
+    return 0;
+}
+
 }  // namespace
 
 std::vector<PlannerRun> RunControllerPlanner(std::string_view machineIni,
@@ -101,7 +113,7 @@ std::vector<PlannerRun> RunControllerPlanner(std::string_view machineIni,
     for (std::size_t i = 0; i < programs.size(); ++i) {
         fs::path program = folder / ("program" + std::to_string(i) + ".ngc");
         Put(program, programs[i]);
-        listing += program.string() + "\n";
+        listing += program.string() + "\t" + std::to_string(LastMotionLine(programs[i])) + "\n";
     }
     Put(folder / "programs", listing);
 
