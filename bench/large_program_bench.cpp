@@ -3,16 +3,20 @@
 // thread: the file's bytes become the box's text, the reader reads it, the scene is built, the
 // index from picture to lines is built; and what it answers on the window's thread at every
 // click or key: the move near a point, the moves of a line, a step, the line that says a move.
+// The whole of it as the window has it done, on the background reader's threads, is timed too.
 // Each is timed against copying the program's bytes once, in the same run. The counters say
 // what a move costs in memory (the move, its share of the scene and of the index). And the top
 // view's picture of a frame, against the picture before a frame kept within its budget.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <future>
 #include <string>
+#include <variant>
 
 #include "gcode/reader/toolpath.h"
 #include "opening/program_file.h"
+#include "scene/background_reader.h"
 #include "scene/move_index.h"
 #include "scene/panel_texts.h"
 #include "scene/stroke_budget.h"
@@ -47,7 +51,8 @@ void Read(benchmark::State& state) {
     }
 }
 
-// All the reading thread does between a change and the full picture.
+// All the reading thread does between a change and the full picture, the figures it measures on
+// a second thread included (CPU time of every thread).
 void ReadSceneIndex(benchmark::State& state) {
     const std::string& program = SurfacingProgram(state.range(0));
     std::size_t moves = 0;
@@ -74,6 +79,26 @@ void ReadSceneIndex(benchmark::State& state) {
     state.counters["move_bytes"] = sizeof(gcode::Move);
     state.counters["scene_bytes_per_move"] = sceneBytes / static_cast<double>(moves);
     state.counters["index_bytes_per_move"] = indexBytes / static_cast<double>(moves);
+}
+
+// What a window waits for between handing over a file's bytes and the full picture: the
+// background reader's whole reading, its bytes made the box's text, with the threads it starts.
+// Measured in CPU time of the whole process, the other threads' included; the real time beside
+// it is what the operator waits.
+void OpenToPicture(benchmark::State& state) {
+    const std::string& program = SurfacingProgram(state.range(0));
+    for (auto _ : state) {
+        std::promise<scene::SharedReading> posted;
+        scene::BackgroundReader reader(
+            [&posted](scene::SharedReading reading) { posted.set_value(std::move(reading)); });
+        reader.Read(
+            [&program] {
+                return std::get<gcode::CodePageText>(opening::ProgramFromBytes(program));
+            },
+            6.0);
+        scene::SharedReading reading = posted.get_future().get();
+        benchmark::DoNotOptimize(reading);
+    }
 }
 
 // One answer of each kind the window asks for at a click or a key, at every size.
@@ -154,7 +179,13 @@ BENCHMARK(Read)->Name("LargeProgram10MB/ReadToolpath")->Arg(10)->Unit(benchmark:
 BENCHMARK(ReadSceneIndex)
     ->Name("LargeProgram10MB/ReadSceneIndex")
     ->Arg(10)
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK(OpenToPicture)
+    ->Name("LargeProgram10MB/OpenToPicture")
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 BENCHMARK(Answers)
     ->Name("LargeProgram10MB/OneAnswerOfEachKind")
     ->Arg(10)
@@ -178,7 +209,14 @@ BENCHMARK(ReadSceneIndex)
     ->Name("LargeProgram100MB/ReadSceneIndex")
     ->Arg(100)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(1)
+    ->MeasureProcessCPUTime();
+BENCHMARK(OpenToPicture)
+    ->Name("LargeProgram100MB/OpenToPicture")
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime();
 BENCHMARK(Answers)
     ->Name("LargeProgram100MB/OneAnswerOfEachKind")
     ->Arg(100)

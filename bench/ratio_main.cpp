@@ -44,7 +44,9 @@ const std::map<std::string, std::string, std::less<>> kCaptions = {
     {"LargeProgram10MB",
      "time to turn a 10 MB surfacing program's bytes into the box's text (ProgramFromBytes), to "
      "read it, to read it and build its scene and index (all the preview does off the window's "
-     "thread before the full picture), and one answer of each kind at a click or key, over the "
+     "thread before the full picture), all of that as the background reader does it on its "
+     "threads (OpenToPicture, CPU time of every thread), and one answer of each kind at a click or "
+     "key, over the "
      "time to copy its bytes once"},
     {"LargeProgram100MB",
      "the same for a 100 MB surfacing program (about 3.6 million moves); goals: open to the full "

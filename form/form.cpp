@@ -68,6 +68,8 @@ void Form::Generate() {
         window_.ReplaceBox(Control::ProgramBox, program);
         unedited_ = FingerprintOf(program);
         openFile_.clear();
+        UpdateDefaultButton(program);
+        return;
     }
     UpdateDefaultButton();
 }
@@ -100,7 +102,6 @@ void Form::Save() {
 bool Form::Open(const std::filesystem::path& path) {
     // Read first: a file that cannot be opened needs no question.
     opening::Opened opened = opening::ReadProgramFile(path);
-    bool replaced = false;
     if (const auto* refusal = std::get_if<opening::Refusal>(&opened)) {
         window_.ShowMessage({std::string(opening::RefusalMessage(*refusal)), path});
     } else if (!EditedByHand() || window_.Confirm(kReplaceEditedQuestion)) {
@@ -108,10 +109,11 @@ bool Form::Open(const std::filesystem::path& path) {
         window_.ReplaceBox(Control::ProgramBox, program);
         unedited_ = FingerprintOf(program);
         openFile_ = path;
-        replaced = true;
+        UpdateDefaultButton(program);
+        return true;
     }
     UpdateDefaultButton();
-    return replaced;
+    return false;
 }
 
 bool Form::EditedByHand() const {
@@ -123,8 +125,12 @@ Form::Fingerprint Form::FingerprintOf(std::string_view text) {
 }
 
 void Form::UpdateDefaultButton() {
+    UpdateDefaultButton(window_.ReadBox(Control::ProgramBox));
+}
+
+void Form::UpdateDefaultButton(std::string_view boxText) {
     // Only whether the box holds anything counts: a blank or a line break is a program.
-    const bool empty = gcode::CompareText(window_.ReadBox(Control::ProgramBox), "") == 0;
+    const bool empty = gcode::CompareText(boxText, "") == 0;
     defaultButton_ = empty ? Control::GenerateButton : Control::SaveButton;
     window_.SetDefaultButton(defaultButton_);
 }

@@ -124,7 +124,11 @@ class Form {
     };
     static Fingerprint FingerprintOf(std::string_view text);
 
+    // The default button follows the box: Generate while it is empty, Save once it holds
+    // anything. Given the box's text where the caller has it, so that a 100 MB program is not
+    // read back out of the box again.
     void UpdateDefaultButton();
+    void UpdateDefaultButton(std::string_view boxText);
 
     Window& window_;
     ProgramState& state_;

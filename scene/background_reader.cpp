@@ -1,6 +1,7 @@
 #include "scene/background_reader.h"
 
 #include <algorithm>
+#include <future>
 #include <utility>
 
 namespace scene {
@@ -79,10 +80,12 @@ std::shared_ptr<Reading> BackgroundReader::ReadOne(const Request& request, std::
         std::lock_guard lock(mutex_);
         drawing_ = true;
     }
+    // The index needs the moves alone: built on a second thread while the scene is.
+    std::future<MoveIndex> index = std::async(
+        std::launch::async, [&moves = reading->toolpath.moves] { return MoveIndex(moves); });
     reading->scene = BuildToolpathScene(reading->toolpath.moves, request.toolDiameter);
     gcode::NoteTools(reading->scene.figures, reading->toolpath, request.tools);
-    if (stop.stop_requested()) return nullptr;
-    reading->index = MoveIndex(reading->toolpath.moves);
+    reading->index = index.get();
     if (stop.stop_requested()) return nullptr;
     return reading;
 }

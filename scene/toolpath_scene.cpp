@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <future>
 #include <numbers>
 #include <unordered_map>
 
@@ -67,15 +69,17 @@ struct Run {
     double depth = 0;  // the lowest Z of the run
 };
 
-std::vector<Run> SplitIntoRuns(std::span<const gcode::Move> moves) {
-    std::vector<Run> runs;
+// Hands each run to `visit` in order. The runs are not kept: a 3D surfacing program makes one
+// for nearly every move.
+template <typename Visit>
+void ForEachRun(std::span<const gcode::Move> moves, Visit&& visit) {
     std::size_t first = 0;
     const auto flat = [](const gcode::Move& move) { return move.start.z == move.end.z; };
     const auto close = [&](std::size_t end) {
         Run run{moves.subspan(first, end - first), moves[first].kind == gcode::MoveKind::Rapid,
                 moves[first].start.z};
         for (const gcode::Move& move : run.moves) run.depth = std::min(run.depth, move.end.z);
-        runs.push_back(run);
+        visit(run);
         first = end;
     };
     for (std::size_t i = 1; i < moves.size(); ++i) {
@@ -87,7 +91,6 @@ std::vector<Run> SplitIntoRuns(std::span<const gcode::Move> moves) {
         if (!continues) close(i);
     }
     if (first < moves.size()) close(moves.size());
-    return runs;
 }
 
 // Whether the run shows in the top view at all: a plunge moves in Z only.
@@ -119,10 +122,10 @@ std::array<double, 12> OutlineValues(const gcode::Move& move) {
 // A run's outline in XY as a key: equal keys draw the same path. It points into the moves, so
 // that a program of many runs costs no copies.
 struct Outline {
-    const Run* run;
+    Run run;
     friend bool operator==(const Outline& a, const Outline& b) {
-        return a.run->rapid == b.run->rapid && a.run->moves.size() == b.run->moves.size() &&
-               std::equal(a.run->moves.begin(), a.run->moves.end(), b.run->moves.begin(),
+        return a.run.rapid == b.run.rapid && a.run.moves.size() == b.run.moves.size() &&
+               std::equal(a.run.moves.begin(), a.run.moves.end(), b.run.moves.begin(),
                           [](const gcode::Move& x, const gcode::Move& y) {
                               return OutlineValues(x) == OutlineValues(y);
                           });
@@ -131,8 +134,8 @@ struct Outline {
 
 struct OutlineHash {
     std::size_t operator()(const Outline& outline) const {
-        std::size_t hash = outline.run->rapid ? 1 : 2;
-        for (const gcode::Move& move : outline.run->moves) {
+        std::size_t hash = outline.run.rapid ? 1 : 2;
+        for (const gcode::Move& move : outline.run.moves) {
             for (const double value : OutlineValues(move)) {
                 hash = hash * 1099511628211u ^ std::hash<double>{}(value);
             }
@@ -155,6 +158,18 @@ void AddOutline(Path& path, const Run& run) {
     for (const gcode::Move& move : run.moves) {
         if (MovesInXY(move)) AddMove(path, move);
     }
+}
+
+// How many segments AddOutline adds for the run.
+std::size_t SegmentsOf(const Run& run) {
+    std::size_t segments = 0;
+    for (const gcode::Move& move : run.moves) {
+        if (!MovesInXY(move)) continue;
+        segments += gcode::IsArc(move) && !IsCircleInXY(move)
+                        ? static_cast<std::size_t>(PiecesOf(move))
+                        : 1;
+    }
+    return segments;
 }
 
 std::optional<TravelArrow> ArrowOnFirstCut(std::span<const gcode::Move> moves) {
@@ -230,11 +245,24 @@ ToolpathScene BuildToolpathScene(std::span<const gcode::Move> moves,
                                  std::optional<double> toolDiameter) {
     ToolpathScene scene;
     if (toolDiameter && *toolDiameter > 0) scene.toolDiameter = toolDiameter;
+    // The cycle time, and the figures that take it, cost as much as all the rest for a program
+    // of many short moves: they are worked out on a thread of their own meanwhile.
+    const gcode::Machine machine = gcode::DefaultMachine();
+    struct Timed {
+        gcode::CycleTime time;
+        gcode::ToolpathFigures figures;
+    };
+    std::future<Timed> timing = std::async(std::launch::async, [moves, &machine] {
+        Timed timed{gcode::EstimateCycleTime(moves, machine), {}};
+        timed.figures = gcode::MeasureToolpath(moves, machine, timed.time);
+        return timed;
+    });
 
     struct Layer {
         Path path;
         bool rapid = false;
         double depth = 0;
+        std::size_t segments = 0;
     };
     std::vector<Layer> layers;
     // Runs with one outline share a layer, drawn once in the colour of the deepest; sloped moves
@@ -246,9 +274,15 @@ ToolpathScene BuildToolpathScene(std::span<const gcode::Move> moves,
         const auto [it, added] = layerOf.try_emplace(key, layers.size());
         return std::pair{it->second, added};
     };
-    const std::vector<Run> runs = SplitIntoRuns(moves);
-    for (const Run& run : runs) {
-        if (!MovesInXY(run)) continue;
+    // First the layer each run is drawn into, if any, and how many segments each layer gets;
+    // then the layers are filled, each in one allocation, where growing them by doubling would
+    // copy and touch the memory of millions of segments several times over.
+    constexpr std::uint32_t kNotDrawn = UINT32_MAX;
+    std::vector<std::uint32_t> drawnInto;
+    drawnInto.reserve(moves.size());
+    ForEachRun(moves, [&](const Run& run) {
+        drawnInto.push_back(kNotDrawn);
+        if (!MovesInXY(run)) return;
         if (!run.rapid) {
             if (!scene.depths) scene.depths = DepthRange{run.depth, run.depth};
             scene.depths->shallowest = std::max(scene.depths->shallowest, run.depth);
@@ -256,17 +290,24 @@ ToolpathScene BuildToolpathScene(std::span<const gcode::Move> moves,
         }
         const auto [layer, added] = IsSloped(run)
                                         ? place(layerOfDepth, std::llround(run.depth / kDepthStep))
-                                        : place(layerOfOutline, Outline{&run});
+                                        : place(layerOfOutline, Outline{run});
         if (added) {
-            layers.push_back({{}, run.rapid, run.depth});
-            layers.back().path.segments.reserve(run.moves.size());
+            layers.push_back({{}, run.rapid, run.depth, 0});
         } else {
             layers[layer].depth = std::min(layers[layer].depth, run.depth);
         }
-        if (added || IsSloped(run)) AddOutline(layers[layer].path, run);
-    }
+        if (added || IsSloped(run)) {
+            drawnInto.back() = static_cast<std::uint32_t>(layer);
+            layers[layer].segments += SegmentsOf(run);
+        }
+    });
+    for (Layer& layer : layers) layer.path.segments.reserve(layer.segments);
+    std::size_t runIndex = 0;
+    ForEachRun(moves, [&](const Run& run) {
+        const std::uint32_t layer = drawnInto[runIndex++];
+        if (layer != kNotDrawn) AddOutline(layers[layer].path, run);
+    });
     for (Layer& layer : layers) {
-        layer.path.segments.shrink_to_fit();  // a layer of sloped moves grew by doubling
         if (layer.rapid) {
             scene.rapids.push_back(std::move(layer.path));
         } else {
@@ -284,9 +325,9 @@ ToolpathScene BuildToolpathScene(std::span<const gcode::Move> moves,
     if (firstCut != moves.end()) scene.start = XY(firstCut->start);
     scene.arrow = ArrowOnFirstCut(moves);
 
-    const gcode::Machine machine = gcode::DefaultMachine();
-    const gcode::CycleTime time = gcode::EstimateCycleTime(moves, machine);
-    scene.figures = gcode::MeasureToolpath(moves, machine, time);
+    scene.profile = Profile(moves, scene.distanceMarks);
+    const Timed timed = timing.get();
+    scene.figures = timed.figures;
     if (scene.figures.bounds) {
         const gcode::Bounds& box = *scene.figures.bounds;
         scene.toolCentre = Bounds{XY(box.min), XY(box.max)};
@@ -294,8 +335,7 @@ ToolpathScene BuildToolpathScene(std::span<const gcode::Move> moves,
         scene.bounds = Unite(Grown(*scene.toolCentre, radius), Vec{0, 0});
         if (scene.toolDiameter) scene.part = PartOfDeepestCut(scene.cuts, radius);
     }
-    scene.profile = Profile(moves, scene.distanceMarks);
-    scene.pace = PaceAlongPath(moves, time.moveSeconds, machine);
+    scene.pace = PaceAlongPath(moves, timed.time.moveSeconds, machine);
     return scene;
 }
 

@@ -10,7 +10,8 @@
 // diameter it gives the part the deepest closed cut leaves (PartOutline), and the band the tool
 // sweeps is every cut path widened to the diameter. It gives the side view as a profile of Z
 // against the distance travelled in XY, where a plunge is a vertical drop, and the moves' figures.
-// Never fails; no moves give an empty scene.
+// Never fails; no moves give an empty scene. The figures are measured on a second thread while
+// the paths are built.
 //
 // For the 100 × 60 rectangle milled with a 6 mm tool in two passes of 0.5 mm, square corners:
 //   one cut path (0,0) (0,66) (106,66) (106,0) (0,0) at depth -1, hiding the identical pass at

@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "gcode/reader/block.h"
 #include "gcode/reader/interpreter.h"
@@ -22,9 +28,28 @@ namespace {
 using Place = ProgramLexer::Place;
 using W = ControlWord;
 
-// The most moves ReadToolpath makes room for before it reads, about 14 MB: more than the longest
-// program the generator writes holds (about 90,000).
-constexpr std::size_t kReservedMoves = 120'000;
+// Room for moves is made before reading, one for each line long enough to move ("X1" and its
+// line end), and at most one for every this many bytes, so that a text of short comments does
+// not claim memory it never fills: a program whose lines are shorter grows the vector as it
+// fills.
+constexpr std::size_t kShortestMovingLine = 4;
+constexpr std::size_t kBytesPerReservedMove = 16;
+
+// The lines of the text that may make a move, counted by their ends: a pass over the text that
+// costs far less than the copies, and the memory touched, of a vector that grows by doubling.
+std::size_t MovingLines(std::string_view program) {
+    std::size_t lines = 0;
+    const char* at = program.data();
+    const char* const end = at + program.size();
+    while (at != end) {
+        const auto* next =
+            static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+        const char* const lineEnd = next == nullptr ? end : next;
+        if (static_cast<std::size_t>(lineEnd - at) >= kShortestMovingLine) ++lines;
+        at = next == nullptr ? end : next + 1;
+    }
+    return lines;
+}
 
 // Canned cycles make many moves of a short line; all lines together may make at most this many
 // for each byte of the program, and this many more, which is far beyond what a program's
@@ -180,6 +205,25 @@ int SubprogramCode(const LexedLine& line) {
     return 0;
 }
 
+// Asks the system to back the moves' memory with huge pages where it offers them (Linux, 2 MB
+// on x86-64): a program of millions of moves fills hundreds of megabytes, and faulting them in
+// 4 kB at a time costs as much as reading the program on some machines. Only a hint; memory
+// that is already in use is left as it is.
+void AdviseHugePages(std::vector<Move>& moves) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kPage = 4096;
+    constexpr std::size_t kWorthIt = std::size_t{32} << 20;
+    const std::size_t bytes = moves.capacity() * sizeof(Move);
+    if (bytes < kWorthIt) return;
+    const auto start = reinterpret_cast<std::uintptr_t>(moves.data());
+    const std::uintptr_t first = (start + kPage - 1) & ~(kPage - 1);
+    const std::uintptr_t last = (start + bytes) & ~(kPage - 1);
+    madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)moves;
+#endif
+}
+
 class Runner {
   public:
     Runner(std::string_view program, const ToolTable& tools, const SubroutineFiles& files)
@@ -187,11 +231,11 @@ class Runner {
           machine_(tools, kMoveBudgetPerByte * program.size() + kMoveBudget),
           parameters_(store_, machine_),
           budget_(kMoveBudgetPerByte * program.size() + kMoveBudget) {
-        // Program lines run 10 to 20 bytes and most of them move: room for that many, without
-        // counting the lines first, spares the copies of a growing vector. The cap keeps a long
-        // text that moves little (blank lines, comments) from costing memory for moves it never
-        // makes; a longer program grows the vector as it fills.
-        path_.moves.reserve(std::min(program.size() / 10, kReservedMoves));
+        // Most lines of a program move once: room for a move per line spares the copies of a
+        // growing vector, which for a CAM program of millions of moves cost more than reading.
+        path_.moves.reserve(
+            std::min(MovingLines(program), program.size() / kBytesPerReservedMove + 1));
+        AdviseHugePages(path_.moves);
         Source& main = sources_.emplace_back();
         main.lexer = std::make_unique<ProgramLexer>(program, parameters_);
         lexer_ = main.lexer.get();
@@ -703,6 +747,8 @@ Toolpath Runner::Run(ReadingWatch* watch) {
         path_.problems.push_back(
             {lastLine, ProblemKind::NoProgramEnd, "程序没有结束代码 M30、M2 或 %"});
     }
+    // Lines that did not move (comments, a loop that never ran) left room unused.
+    if (path_.moves.capacity() / 2 > path_.moves.size()) path_.moves.shrink_to_fit();
     // Each line once, in the order of the program.
     std::vector<std::size_t>& lines = path_.compensationWithoutDiameter;
     lines = machine_.CompensationWithoutDiameter();
