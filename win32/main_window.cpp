@@ -2,7 +2,6 @@
 
 // commctrl.h and shlobj.h build on windows.h.
 #include <commctrl.h>
-#include <commdlg.h>
 #include <shlobj.h>
 #include <windowsx.h>
 
@@ -15,6 +14,7 @@
 #include "win32/dpi.h"
 #include "win32/message_box.h"
 #include "win32/name_dialog.h"
+#include "win32/open_file_dialog.h"
 #include "win32/program_box.h"
 #include "win32/window_class.h"
 #include "win32/window_object.h"
@@ -100,31 +100,17 @@ bool MainWindow::OpenFile(const std::filesystem::path& path) {
 }
 
 void MainWindow::ChooseFile() {
-    // "G代码文件 (*.nc;*.ngc;…)", then every file; each name followed by its patterns.
+    // "G代码文件 (*.nc;*.ngc;…)", then every file.
     std::wstring patterns;
     for (const std::string_view ending : opening::kProgramFileEndings) {
         if (!patterns.empty()) patterns += L';';
         patterns += L"*." + winapi::Utf8ToWideReplacing(ending);
     }
-    const std::wstring all = winapi::Utf8ToWideReplacing(form::kAllFilesFilter);
-    const std::wstring filter = winapi::Utf8ToWideReplacing(form::kProgramFilesFilter) + L" (" +
-                                patterns + L")" + L'\0' + patterns + L'\0' + all + L" (*.*)" +
-                                L'\0' + L"*.*" + L'\0';
-    const std::wstring caption = winapi::Utf8ToWideReplacing(form::kOpenCaption);
-    const std::wstring folder = form_.OpenFile().parent_path().native();
-    std::wstring chosen(32768, L'\0');  // the longest path Windows takes
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = window_;
-    dialog.lpstrFilter = filter.c_str();
-    dialog.lpstrFile = chosen.data();
-    dialog.nMaxFile = static_cast<DWORD>(chosen.size());
-    dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-    dialog.lpstrTitle = caption.c_str();
-    dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
-    if (!::GetOpenFileNameW(&dialog)) return;  // cancelled
-    chosen.resize(chosen.find(L'\0'));
-    OpenFile(chosen);
+    const std::optional<std::filesystem::path> chosen =
+        ChooseFileToOpen(window_, winapi::Utf8ToWideReplacing(form::kOpenCaption),
+                         winapi::Utf8ToWideReplacing(form::kProgramFilesFilter), patterns,
+                         form_.OpenFile().parent_path());
+    if (chosen) OpenFile(*chosen);
 }
 
 void MainWindow::OpenDroppedFile(HDROP drop) {

@@ -1,7 +1,6 @@
 #include "win32/preview_window.h"
 
 // gdiplus.h builds on windows.h.
-#include <commdlg.h>
 #include <gdiplus.h>
 #include <windowsx.h>
 
@@ -23,6 +22,7 @@
 #include "scene/side_view.h"
 #include "scene/top_view.h"
 #include "win32/dpi.h"
+#include "win32/open_file_dialog.h"
 #include "win32/picture_painter.h"
 #include "win32/window_class.h"
 #include "win32/window_object.h"
@@ -261,29 +261,14 @@ void PreviewWindow::ChooseToolTable() {
     if (entry == kNone) {
         RememberToolTable(L"");
     } else if (entry == kChoose) {
-        const std::wstring pattern = winapi::Utf8ToWideReplacing(scene::kToolTablePattern);
-        const std::wstring all = winapi::Utf8ToWideReplacing(form::kAllFilesFilter);
-        const std::wstring filter = winapi::Utf8ToWideReplacing(scene::kToolTableFiles) + L" (" +
-                                    pattern + L")" + L'\0' + pattern + L'\0' + all + L" (*.*)" +
-                                    L'\0' + L"*.*" + L'\0';
-        const std::wstring caption = winapi::Utf8ToWideReplacing(scene::kChooseToolTable);
         // In the folder of the table chosen last.
-        const std::wstring folder =
-            std::filesystem::path(RememberedToolTable()).parent_path().native();
-        std::wstring chosen(32768, L'\0');  // the longest path Windows takes
-        OPENFILENAMEW dialog{};
-        dialog.lStructSize = sizeof dialog;
-        dialog.hwndOwner = window_;
-        dialog.lpstrFilter = filter.c_str();
-        dialog.lpstrFile = chosen.data();
-        dialog.nMaxFile = static_cast<DWORD>(chosen.size());
-        dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-        dialog.lpstrTitle = caption.c_str();
-        dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
-                       OFN_NOCHANGEDIR;
-        if (!::GetOpenFileNameW(&dialog)) return;  // cancelled
-        chosen.resize(chosen.find(L'\0'));
-        RememberToolTable(chosen);
+        const std::optional<std::filesystem::path> chosen =
+            ChooseFileToOpen(window_, winapi::Utf8ToWideReplacing(scene::kChooseToolTable),
+                             winapi::Utf8ToWideReplacing(scene::kToolTableFiles),
+                             winapi::Utf8ToWideReplacing(scene::kToolTablePattern),
+                             std::filesystem::path(RememberedToolTable()).parent_path());
+        if (!chosen) return;  // cancelled
+        RememberToolTable(chosen->native());
     } else {
         return;  // the menu closed without a choice
     }
