@@ -173,9 +173,14 @@ shoot "$artifacts/windows_open_${WINE_SCREEN}_tool_table.png"
 tool_table_entry 2
 await_panel '刀具表：未给出（刀长、刀径都按 0）'
 
-# Edited by hand, then a file dropped on the window: the question; Esc keeps the edit.
-read -r box_x box_y < <(xwininfo -id "$window" | awk '/Absolute upper-left X:/ {x = $4}
-    /Absolute upper-left Y:/ {y = $4} END {print x + 460, y + 340}')
+# Edited by hand, then a file dropped on the window: the question; Esc keeps the edit. The
+# preview, last in front, may cover the G-code box on a smaller screen: a click on the form's
+# labels, which it leaves in sight, brings the form forward first.
+read -r form_x form_y box_x box_y < <(xwininfo -id "$window" | awk '
+    /Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4}
+    END {print x + 30, y + 30, x + 460, y + 340}')
+xdotool mousemove "$form_x" "$form_y" click 1
+await_focus "$window"
 xdotool mousemove "$box_x" "$box_y" click 1
 xdotool key ctrl+End
 probe type 'G0 Z5'

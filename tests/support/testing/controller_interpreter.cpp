@@ -1,11 +1,5 @@
 #include "testing/controller_interpreter.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -18,8 +12,7 @@
 #include <string_view>
 
 #include "gcode/geometry/arc_geometry.h"
-
-extern char** environ;
+#include "testing/process.h"
 
 namespace {
 
@@ -46,41 +39,13 @@ bool Calls(const std::string& line, const char* call) {
 int Interpret(const std::filesystem::path& in, const std::filesystem::path& out,
               const std::filesystem::path& errors, const std::filesystem::path& home,
               const std::filesystem::path& toolTable, const std::filesystem::path& folder) {
-    std::vector<std::string> variables = {"HOME=" + home.string()};
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-        if (std::string_view(*variable).starts_with("HOME=")) continue;
-        variables.emplace_back(*variable);
-    }
-    std::vector<char*> environment;
-    for (std::string& variable : variables) environment.push_back(variable.data());
-    environment.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    // Where it looks for the files of subroutines a program calls.
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    std::string path = CONTROLLER_INTERPRETER;
-    std::string flag = "-g";
-    std::string inPath = in.string();
-    std::string outPath = out.string();
-    std::string tableFlag = "-t";
-    std::string table = toolTable.string();
-    std::vector<char*> argv = {path.data(), flag.data(), tableFlag.data(), table.data()};
-    argv.push_back(inPath.data());
-    argv.push_back(outPath.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    int exitCode = -1;
-    if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environment.data()) == 0) {
-        int status = 0;
-        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) exitCode = WEXITSTATUS(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return exitCode;
+    // The folder is where it looks for the files of subroutines a program calls.
+    return RunProgram({.program = CONTROLLER_INTERPRETER,
+                       .arguments = {"-g", "-t", toolTable.string(), in.string(), out.string()},
+                       .environment = {"HOME=" + home.string()},
+                       .folder = folder,
+                       .output = {},  // discarded
+                       .errors = errors});
 }
 
 }  // namespace

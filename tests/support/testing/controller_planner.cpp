@@ -1,11 +1,8 @@
 #include "testing/controller_planner.h"
 
-#include <fcntl.h>
 #include <pwd.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,8 +12,7 @@
 #include "gcode/geometry/arc_geometry.h"
 #include "gcode/reader/toolpath.h"
 #include "testing/files.h"
-
-extern char** environ;
+#include "testing/process.h"
 
 namespace fs = std::filesystem;
 
@@ -44,45 +40,24 @@ std::string UnprivilegedUid() {
 }
 
 int RunController(const fs::path& folder) {
-    std::vector<std::string> variables = {
-        "HOME=" + (folder / "home").string(),
-        "RUNTESTS=1",
-        "RTAPI_UID=" + UnprivilegedUid(),
-        // A socket path is short (108 bytes), so it stays in this folder under /tmp.
-        "RTAPI_FIFO_PATH=" + (folder / "fifo" / "rtapi").string(),
-        "CONTOUR_PLANNER_PROGRAMS=" + (folder / "programs").string(),
-        "CONTOUR_PLANNER_TIMES=" + (folder / "times").string(),
-        "CONTOUR_PLANNER_ASKER=" + std::to_string(getpid()),
-    };
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-        std::string_view name(*variable);
-        if (name.starts_with("HOME=") || name.starts_with("RTAPI_")) continue;
-        variables.emplace_back(*variable);
-    }
-    std::vector<char*> environment;
-    for (std::string& variable : variables) environment.push_back(variable.data());
-    environment.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    std::string log = (folder / "log").string();
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    std::string path = LINUXCNC;
-    std::string flag = "-r";
-    std::string ini = (folder / "machine.ini").string();
-    std::vector<char*> argv = {path.data(), flag.data(), ini.data(), nullptr};
-    pid_t pid;
-    int exitCode = -1;
-    if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environment.data()) == 0) {
-        int status = 0;
-        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) exitCode = WEXITSTATUS(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return exitCode;
+    return RunProgram({
+        .program = LINUXCNC,
+        .arguments = {"-r", (folder / "machine.ini").string()},
+        .environment =
+            {
+                "HOME=" + (folder / "home").string(),
+                "RUNTESTS=1",
+                "RTAPI_UID=" + UnprivilegedUid(),
+                // A socket path is short (108 bytes), so it stays in this folder under /tmp.
+                "RTAPI_FIFO_PATH=" + (folder / "fifo" / "rtapi").string(),
+                "CONTOUR_PLANNER_PROGRAMS=" + (folder / "programs").string(),
+                "CONTOUR_PLANNER_TIMES=" + (folder / "times").string(),
+                "CONTOUR_PLANNER_ASKER=" + std::to_string(getpid()),
+            },
+        .folder = folder,
+        .output = folder / "log",
+        .errors = {},  // beside the output
+    });
 }
 
 // The line of the program's last move that goes somewhere, as the reader sees it: the
